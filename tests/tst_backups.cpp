@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -88,6 +89,7 @@ private Q_SLOTS:
         QByteArray expected;
         QVERIFY(CCfgFile::BackupToJson(held, *contents.backup, expected, error));
         QCOMPARE(FileBytes(path), expected);
+        QCOMPARE(QJsonDocument::fromJson(expected).toJson(QJsonDocument::Indented), expected);
         // It holds passwords, as an exported file does: its owner's only.
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 

@@ -192,7 +192,7 @@ private Q_SLOTS:
     {
         // Texts and numbers the tables cannot all hold still come back from the file as they were.
         CCfgData cfg;
-        SampleConfig::Fill(cfg, "smile \xF0\x9F\x98\x80 \x7F");
+        SampleConfig::Fill(cfg, "smile \xF0\x9F\x98\x80 \x7F \x1B[0m \"q\" \\ \b\f\r\t\n");
         // Another tool may have stored a NUL: JSON carries it as \u0000.
         cfg.IvrFlows[1] = std::string("a\0b", 3);
         cfg.Extens.SetAt(8002, std::string("\0pw\0", 4));
@@ -212,6 +212,9 @@ private Q_SLOTS:
         std::string error;
         QVERIFY2(CCfgFile::FromJson(json, read, error), error.c_str());
         QCOMPARE(Json(read), json);
+        // Written as Qt's own indented layout would write it: files keep their bytes.
+        QCOMPARE(QJsonDocument::fromJson(json).toJson(QJsonDocument::Indented), json);
+        QVERIFY(json.contains("\\u001b[0m \\\"q\\\" \\\\ \\b\\f\\r\\t\\n"));
         std::vector<int> numbers;
         for (const QJsonValue& exten : QJsonDocument::fromJson(json)
                                            .object()[QStringLiteral("lines")]

@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <unordered_map>
 
 namespace {
@@ -22,18 +24,18 @@ namespace {
 // A configuration of 100,000 extensions takes a few megabytes; anything this large is not one.
 constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
-/// The settings of `group` as keys of `object`.
-void WriteSettings(const CCfgData& cfg, CfgGroup group, CJsonWriter& writer, QJsonObject& object)
+/// One member of an object being written: its key and what writes its value.
+using JsonMemberWrite = std::pair<const char*, std::function<void()>>;
+
+/// Writes `members` in the order of their keys, which is the order a JSON object keeps.
+void WriteMembers(std::vector<JsonMemberWrite> members, CJsonWriter& writer)
 {
-    const std::string path = CCfgFile::GroupKey(group);
-    for (const CfgSetting& setting : CfgSettings()) {
-        if (setting.group != group)
-            continue;
-        if (setting.kind == SettingKind::Text)
-            object.insert(JsonKey(setting.key),
-                          writer.Text(cfg.*setting.text, JsonMember(path, setting.key)));
-        else
-            object.insert(JsonKey(setting.key), cfg.*setting.number);
+    std::sort(members.begin(), members.end(), [](const JsonMemberWrite& a, const JsonMemberWrite& b) {
+        return std::strcmp(a.first, b.first) < 0;
+    });
+    for (const auto& [key, write] : members) {
+        writer.Key(key);
+        write();
     }
 }
 
@@ -65,27 +67,39 @@ bool ReadSettings(const QJsonObject& object, CfgGroup group, CJsonReader& reader
 }
 
 template <class Record>
-QJsonArray WriteRecords(const RecordTable<Record>& table, const CCfgData& cfg, const std::string& path,
-                        CJsonWriter& writer)
+void WriteRecords(const RecordTable<Record>& table, const CCfgData& cfg, const std::string& path,
+                  CJsonWriter& writer)
 {
-    QJsonArray records;
+    // Every record has the same keys: put them in the object's order once.
+    std::vector<const RecordField<Record>*> fields;
+    for (const RecordField<Record>& field : table.fields)
+        fields.push_back(&field);
+    std::sort(fields.begin(), fields.end(), [](const RecordField<Record>* a, const RecordField<Record>* b) {
+        return std::strcmp(a->InFile(), b->InFile()) < 0;
+    });
+    writer.BeginArray();
+    std::size_t index = 0;
     for (const Record& record : RecordsShown(table, cfg)) {
-        const std::string where = JsonElement(path, records.size());
+        const auto where = [&path, index] { return JsonElement(path, static_cast<qsizetype>(index)); };
+        ++index;
         if (table.bareInFile) {
-            records.append(writer.Text(table.fields.front().text(record), where));
+            writer.Text(table.fields.front().text(record), where);
             continue;
         }
-        QJsonObject object;
-        for (const RecordField<Record>& field : table.fields) {
-            const QJsonValue value = field.Visit(
+        writer.BeginObject();
+        for (const RecordField<Record>* field : fields) {
+            writer.Key(field->InFile());
+            field->Visit(
                 record,
-                [&](const std::string& text) { return writer.Text(text, JsonMember(where, field.InFile())); },
-                [](int number) { return QJsonValue(number); }, [](bool flag) { return QJsonValue(flag); });
-            object.insert(JsonKey(field.InFile()), value);
+                [&](const std::string& text) {
+                    writer.Text(text, [&] { return JsonMember(where(), field->InFile()); });
+                },
+                [&writer](int number) { writer.Number(number); },
+                [&writer](bool flag) { writer.Flag(flag); });
         }
-        records.append(object);
+        writer.EndObject();
     }
-    return records;
+    writer.EndArray();
 }
 
 /// Remembers the ids of a list, to refuse one given twice: the table's key would refuse the
@@ -164,16 +178,29 @@ bool ReadRecords(const RecordTable<Record>& table, const QJsonValue& value, cons
     return true;
 }
 
-/// A group's object: its settings, then its lists.
-QJsonObject WriteGroup(CfgGroup group, const CCfgData& cfg, CJsonWriter& writer)
+/// A group's object: its settings and its lists.
+void WriteGroup(CfgGroup group, const CCfgData& cfg, CJsonWriter& writer)
 {
-    QJsonObject object;
-    WriteSettings(cfg, group, writer, object);
     const std::string path = CCfgFile::GroupKey(group);
+    std::vector<JsonMemberWrite> members;
+    for (const CfgSetting& setting : CfgSettings()) {
+        if (setting.group != group)
+            continue;
+        members.emplace_back(setting.key, [&cfg, &setting, &path, &writer] {
+            if (setting.kind == SettingKind::Text)
+                writer.Text(cfg.*setting.text, [&] { return JsonMember(path, setting.key); });
+            else
+                writer.Number(cfg.*setting.number);
+        });
+    }
     ForEachRecordTable(group, [&](const auto& table) {
-        object.insert(JsonKey(table.list), WriteRecords(table, cfg, JsonMember(path, table.list), writer));
+        members.emplace_back(table.list, [&cfg, &table, &path, &writer] {
+            WriteRecords(table, cfg, JsonMember(path, table.list), writer);
+        });
     });
-    return object;
+    writer.BeginObject();
+    WriteMembers(std::move(members), writer);
+    writer.EndObject();
 }
 
 bool ReadGroup(CfgGroup group, const QJsonValue& value, CJsonReader& reader, CCfgData& cfg)
@@ -189,6 +216,17 @@ bool ReadGroup(CfgGroup group, const QJsonValue& value, CJsonReader& reader, CCf
                                    reader, cfg);
     });
     return read;
+}
+
+/// The document's bytes, or false with the writer's error.
+bool Finished(CJsonWriter& writer, QByteArray& json, std::string& error)
+{
+    if (!writer.Error().empty()) {
+        error = writer.Error();
+        return false;
+    }
+    json = writer.Finish();
+    return true;
 }
 
 } // namespace
@@ -211,36 +249,44 @@ const char* CCfgFile::GroupKey(CfgGroup group)
 bool CCfgFile::ToJson(const CCfgData& cfg, QByteArray& json, std::string& error)
 {
     CJsonWriter writer;
-    const QJsonObject root{{JsonKey("format"), JsonKey(kFormat)},
-                           {JsonKey("version"), kVersion},
-                           {JsonKey(GroupKey(CfgGroup::System)), WriteGroup(CfgGroup::System, cfg, writer)},
-                           {JsonKey(GroupKey(CfgGroup::Device)), WriteGroup(CfgGroup::Device, cfg, writer)},
-                           {JsonKey(GroupKey(CfgGroup::Lines)), WriteGroup(CfgGroup::Lines, cfg, writer)}};
-    if (!writer.Error().empty()) {
-        error = writer.Error();
-        return false;
-    }
-    json = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    return true;
+    std::vector<JsonMemberWrite> members{
+        {"format", [&writer] { writer.Text(kFormat, [] { return std::string("format"); }); }},
+        {"version", [&writer] { writer.Number(kVersion); }}};
+    for (CfgGroup group : kCfgGroups)
+        members.emplace_back(GroupKey(group), [group, &cfg, &writer] { WriteGroup(group, cfg, writer); });
+    WriteMembers(std::move(members), writer);
+    return Finished(writer, json, error);
 }
 
 bool CCfgFile::BackupToJson(const CCfgData& cfg, const CfgBackupHeader& header, QByteArray& json,
                             std::string& error)
 {
     CJsonWriter writer;
-    QJsonObject root{{JsonKey("format"), JsonKey(kFormat)},
-                     {JsonKey("version"), kVersion},
-                     {JsonKey("backup"), QJsonObject{{JsonKey("dataSource"),
-                                                      writer.Text(header.dataSource, "backup.dataSource")},
-                                                     {JsonKey("time"), JsonKey(header.time.c_str())},
-                                                     {JsonKey("group"), JsonKey(GroupKey(header.group))}}}};
-    root.insert(JsonKey(GroupKey(header.group)), WriteGroup(header.group, cfg, writer));
-    if (!writer.Error().empty()) {
-        error = writer.Error();
-        return false;
-    }
-    json = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    return true;
+    std::vector<JsonMemberWrite> members{
+        {"format", [&writer] { writer.Text(kFormat, [] { return std::string("format"); }); }},
+        {"version", [&writer] { writer.Number(kVersion); }},
+        {"backup",
+         [&writer, &header] {
+             writer.BeginObject();
+             WriteMembers(
+                 {{"dataSource",
+                   [&writer, &header] {
+                       writer.Text(header.dataSource, [] { return std::string("backup.dataSource"); });
+                   }},
+                  {"time",
+                   [&writer, &header] {
+                       writer.Text(header.time, [] { return std::string("backup.time"); });
+                   }},
+                  {"group",
+                   [&writer, &header] {
+                       writer.Text(GroupKey(header.group), [] { return std::string("backup.group"); });
+                   }}},
+                 writer);
+             writer.EndObject();
+         }},
+        {GroupKey(header.group), [&writer, &header, &cfg] { WriteGroup(header.group, cfg, writer); }}};
+    WriteMembers(std::move(members), writer);
+    return Finished(writer, json, error);
 }
 
 bool CCfgFile::FromJson(const QByteArray& json, CCfgData& cfg, std::string& error, CfgFileContents* contents)

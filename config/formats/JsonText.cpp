@@ -23,6 +23,9 @@ std::string JsonElement(const std::string& path, qsizetype index)
 
 std::string JsonTextProblem(const std::string& text)
 {
+    // Most texts are ASCII, which is UTF-8 as it stands.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
     if (QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUtf8() !=
         QByteArray::fromStdString(text))
         return "不是有效的 UTF-8 文本";
