@@ -231,6 +231,35 @@ private Q_SLOTS:
         QCOMPARE(read.McAddr, cfg.McAddr);
     }
 
+    void textThatIsNotUtf8IsRefusedWithItsPlace_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("setting") << 0 << QStringLiteral("middleware.CtiAddr：");
+        QTest::newRow("field of a record") << 1 << QStringLiteral("lines.Extens[2].password：");
+        QTest::newRow("bare record") << 2 << QStringLiteral("middleware.IvrFlows[2]：");
+    }
+
+    void textThatIsNotUtf8IsRefusedWithItsPlace()
+    {
+        QFETCH(int, place);
+        QFETCH(QString, path);
+        CCfgData cfg;
+        SampleConfig::Fill(cfg, "ok");
+        const std::string latin1 = "caf\xE9";
+        if (place == 0)
+            cfg.CtiAddr = latin1;
+        else if (place == 1)
+            cfg.Extens.SetAt(8002, latin1);
+        else
+            cfg.IvrFlows[2] = latin1;
+        QByteArray json;
+        std::string error;
+        QVERIFY(!CCfgFile::ToJson(cfg, json, error));
+        QCOMPARE(QString::fromStdString(error),
+                 path + QStringLiteral("不是有效的 UTF-8 文本，无法原样写入文件"));
+    }
+
     void fileIsReadableByItsOwnerOnlyAndReplacedWhole()
     {
         QTemporaryDir folder;
