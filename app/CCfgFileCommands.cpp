@@ -82,11 +82,11 @@ QString CCfgFileCommands::ChooseFile(bool save, const QString& title, const File
     return path;
 }
 
-std::string CCfgFileCommands::ReadDatabase(CCfgFileSession& session)
+std::string CCfgFileCommands::ReadDatabase(CCfgFileSession& session, CfgLoadUse use)
 {
     const CBusyScope busy(m_window, QStringLiteral("正在读取数据库中的配置..."));
     std::string error;
-    return session.ReadDatabase(error) ? std::string() : error + "。\r\n请检查数据库中的这些表后重试";
+    return session.ReadDatabase(use, error) ? std::string() : error + "。\r\n请检查数据库中的这些表后重试";
 }
 
 QString CCfgFileCommands::Heading(const QString& path) const
@@ -101,7 +101,7 @@ void CCfgFileCommands::OnExportCfg()
     if (path.isEmpty())
         return;
     CCfgFileSession session(*IOtlConnection::getInstance());
-    std::string error = ReadDatabase(session);
+    std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !session.Export(path, error)) {
         ShowNotice(m_window, "配置导出失败：" + error);
         return;
@@ -120,7 +120,7 @@ void CCfgFileCommands::OnCompareCfg()
     CCfgFileSession session(*IOtlConnection::getInstance());
     std::string error;
     if (session.ReadFile(path, error))
-        error = ReadDatabase(session);
+        error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty()) {
         ShowNotice(m_window, "配置比较失败：" + error);
         return;
@@ -161,7 +161,7 @@ void CCfgFileCommands::OnExportSheet()
     if (path.isEmpty())
         return;
     CCfgFileSession session(*IOtlConnection::getInstance());
-    std::string error = ReadDatabase(session);
+    std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !session.ExportSheet(choice.List(), path, error)) {
         ShowNotice(m_window, "表格导出失败：" + error);
         return;
@@ -190,7 +190,7 @@ void CCfgFileCommands::OnImportSheet()
     }
     CCfgFileSession session(*IOtlConnection::getInstance());
     if (read)
-        error = ReadDatabase(session);
+        error = ReadDatabase(session, CfgLoadUse::Edit);
     if (!error.empty() || !session.TakeSheet(sheet, choice.Mode(), error)) {
         ShowNotice(m_window, "表格导入失败：" + error);
         return;
@@ -211,7 +211,7 @@ void CCfgFileCommands::ImportFile(const QString& path)
         ShowNotice(m_window, "配置导入失败：" + error + "\r\n未写入任何内容。");
         return;
     }
-    error = ReadDatabase(session);
+    error = ReadDatabase(session, CfgLoadUse::Edit);
     if (!error.empty()) {
         ShowNotice(m_window, "配置导入失败：" + error + "\r\n未写入任何内容。");
         return;
@@ -307,7 +307,7 @@ void CCfgFileCommands::OnConvertForCluster()
     IOtlConnection& db = *IOtlConnection::getInstance();
     CCfgFileSession session(db);
     std::vector<CCfgClusterConversion::Table> tables;
-    std::string error = ReadDatabase(session);
+    std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !CCfgClusterConversion::Find(db, tables, error)) {
         ShowNotice(m_window, "未转换任何表：" + error);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/database/CCfgLoader.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -58,7 +60,7 @@ private:
     /// Reads the whole configuration from the database into `session`, busy meanwhile.
     /// Empty when done; otherwise why not: the connection is gone, or a group was not read
     /// whole.
-    std::string ReadDatabase(CCfgFileSession& session);
+    std::string ReadDatabase(CCfgFileSession& session, CfgLoadUse use);
     /// "数据源 X 中的配置 -> 文件 Y 中的配置：".
     QString Heading(const QString& path) const;
 

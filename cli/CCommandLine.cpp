@@ -95,7 +95,8 @@ bool ResolveDataSource(const QCommandLineParser& parser, const QCommandLineOptio
 
 /// Connects as the window does and reads the whole configuration into `session`.
 /// `noPassword`: none was given and none could be asked for.
-bool ConnectAndRead(const DsnValues& source, bool noPassword, CCfgFileSession& session, std::string& error)
+bool ConnectAndRead(const DsnValues& source, bool noPassword, CfgLoadUse use, CCfgFileSession& session,
+                    std::string& error)
 {
     std::string connectError;
     if (!IOtlConnection::getInstance()->ConnectDsn(source.dsn, source.user, source.password, connectError)) {
@@ -107,7 +108,7 @@ bool ConnectAndRead(const DsnValues& source, bool noPassword, CCfgFileSession& s
                      "，或在 Tarvex 窗口中为该数据源和用户保存的设置；在终端中运行时会询问密码。";
         return false;
     }
-    return session.ReadDatabase(error);
+    return session.ReadDatabase(use, error);
 }
 
 int Export(const QString& file, CCfgFileSession& session)
@@ -226,12 +227,12 @@ struct Given
     const Options& options;
     QStringList words;
 
-    bool LogIn(DsnValues& source, CCfgFileSession& session, std::string& error) const
+    bool LogIn(DsnValues& source, CfgLoadUse use, CCfgFileSession& session, std::string& error) const
     {
         bool noPassword = false;
         return ResolveDataSource(parser, options.dsn, options.user, options.passwordFile, source, noPassword,
                                  error) &&
-               ConnectAndRead(source, noPassword, session, error);
+               ConnectAndRead(source, noPassword, use, session, error);
     }
 };
 
@@ -243,7 +244,8 @@ int RunFileCommand(const Given& given, bool exporting, bool importing)
     DsnValues source;
     std::string error;
     // A broken file is refused before a login.
-    if ((!exporting && !session.ReadFile(file, error)) || !given.LogIn(source, session, error))
+    const CfgLoadUse use = importing ? CfgLoadUse::Edit : CfgLoadUse::ReadOnly;
+    if ((!exporting && !session.ReadFile(file, error)) || !given.LogIn(source, use, session, error))
         return Fail(error);
     if (exporting)
         return Export(file, session);
@@ -266,7 +268,8 @@ int RunSheetCommand(const Given& given, bool exporting)
     DsnValues source;
     std::string error;
     // A broken file is refused before a login.
-    if ((!exporting && !sheet.Read(file, list, error)) || !given.LogIn(source, session, error))
+    const CfgLoadUse use = exporting ? CfgLoadUse::ReadOnly : CfgLoadUse::Edit;
+    if ((!exporting && !sheet.Read(file, list, error)) || !given.LogIn(source, use, session, error))
         return Fail(error);
     if (exporting)
         return ExportSheet(list, file, session);
@@ -286,7 +289,8 @@ int ConvertForCluster(const Given& given)
     DsnValues source;
     std::vector<CCfgClusterConversion::Table> tables;
     std::string error;
-    if (!given.LogIn(source, session, error) || !CCfgClusterConversion::Find(db, tables, error))
+    if (!given.LogIn(source, CfgLoadUse::ReadOnly, session, error) ||
+        !CCfgClusterConversion::Find(db, tables, error))
         return Fail(error);
     if (tables.empty()) {
         Print(stdout, "数据源 " + source.dsn + " 的配置表都已是 InnoDB，无需转换。\n");

@@ -47,7 +47,7 @@ QByteArray Json(const CCfgData& cfg)
 bool ImportFile(const QString& path, std::vector<CfgGroup>& written, std::string& error)
 {
     CCfgFileSession session(*IOtlConnection::getInstance());
-    if (!session.ReadFile(path, error) || !session.ReadDatabase(error))
+    if (!session.ReadFile(path, error) || !session.ReadDatabase(CfgLoadUse::Edit, error))
         return false;
     bool declined = false;
     return session.Prepare(session.Compare(), error) &&
@@ -704,7 +704,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Run({"RENAME TABLE conf_trunk_match TO hidden_table"}));
         CCfgFileSession session(*IOtlConnection::getInstance());
         std::string error;
-        QVERIFY(!session.ReadDatabase(error));
+        QVERIFY(!session.ReadDatabase(CfgLoadUse::Edit, error));
         QVERIFY(TestDatabase::Run({"RENAME TABLE hidden_table TO conf_trunk_match"}));
         QCOMPARE(Json(*GetCfgData()), before);
         for (CfgGroup group : kCfgGroups)

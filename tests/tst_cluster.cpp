@@ -135,7 +135,7 @@ private:
         CCfgData cfg;
         CfgLoadReport read;
         CQuietProgress progress;
-        CCfgLoader::Load(Node(node), progress, cfg, report ? *report : read);
+        CCfgLoader::Load(Node(node), progress, cfg, report ? *report : read, CfgLoadUse::Edit);
         Node(node).ExecuteSql("SET SESSION wsrep_sync_wait=0");
         return cfg;
     }
@@ -281,7 +281,8 @@ private Q_SLOTS:
         std::string error;
         QVERIFY2(CCfgFile::Write(cfg, path, error), error.c_str());
         CCfgFileSession session(Node(2));
-        QVERIFY2(session.ReadFile(path, error) && session.ReadDatabase(error), error.c_str());
+        QVERIFY2(session.ReadFile(path, error) && session.ReadDatabase(CfgLoadUse::Edit, error),
+                 error.c_str());
         CountingQuestions questions;
         CCfgDocument document;
         const CfgImportOutcome imported = CCfgImport::Run(session, session.Compare(), document, questions);
@@ -338,7 +339,7 @@ private Q_SLOTS:
                 std::string error;
                 CCfgFileSession session(connection);
                 if (!connection.ConnectDsn(Dsn(side), kUser, kPassword, error) ||
-                    !session.ReadFile(files[side], error) || !session.ReadDatabase(error)) {
+                    !session.ReadFile(files[side], error) || !session.ReadDatabase(CfgLoadUse::Edit, error)) {
                     failures[side] = error;
                     meeting.Arrive();
                     return;
@@ -430,7 +431,8 @@ private Q_SLOTS:
         std::string error;
         QVERIFY2(CCfgFile::Write(file, path, error), error.c_str());
         CCfgFileSession session(node);
-        QVERIFY2(session.ReadFile(path, error) && session.ReadDatabase(error), error.c_str());
+        QVERIFY2(session.ReadFile(path, error) && session.ReadDatabase(CfgLoadUse::Edit, error),
+                 error.c_str());
         CountingQuestions questions;
         const CfgImportOutcome imported = CCfgImport::Run(session, session.Compare(), document, questions);
         QVERIFY(imported.result == CfgImportOutcome::Result::Refused);

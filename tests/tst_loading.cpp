@@ -1,4 +1,5 @@
 // Loading the configuration from the private test server into the store.
+#include "config/catalogue/CfgGroups.h"
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgDb.h"
 #include "config/database/CCfgLoader.h"
@@ -365,6 +366,38 @@ private Q_SLOTS:
         QCOMPARE(combinedReport.keptLines.size(), std::size_t(1));
         QCOMPARE(combinedReport.cutTexts.size(), cutAlone);
         QVERIFY(cutAlone > 0);
+    }
+
+    // Only a load for editing has the server take the digests a first save compares with;
+    // one that is only read (an export, a comparison) spares the server that work.
+    void digestsOnlyForEditing_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::addColumn<bool>("digested");
+        QTest::newRow("edit") << int(CfgLoadUse::Edit) << true;
+        QTest::newRow("read only") << int(CfgLoadUse::ReadOnly) << false;
+    }
+
+    void digestsOnlyForEditing()
+    {
+        QFETCH(int, use);
+        QFETCH(bool, digested);
+        QVERIFY(FillTables());
+        QVERIFY(TestDatabase::Run({"SET @tarvex_digest_middleware = NULL, @tarvex_digest_device = NULL, "
+                                   "@tarvex_digest_lines = NULL"}));
+        CCfgData cfg;
+        CfgLoadReport report;
+        RecordingProgress progress;
+        QVERIFY(CCfgLoader::Load(*IOtlConnection::getInstance(), progress, cfg, report, CfgLoadUse(use)));
+        QCOMPARE(cfg.Extens.GetCount(), std::size_t(5));
+        for (CfgGroup group : kCfgGroups)
+            QCOMPARE(report.digested[std::size_t(group)], digested);
+        const std::string held = digested ? "1|1|1" : "0|0|0";
+        QCOMPARE(
+            TestDatabase::Rows("SELECT @tarvex_digest_middleware IS NOT NULL, @tarvex_digest_device IS NOT "
+                               "NULL, @tarvex_digest_lines IS NOT NULL",
+                               3),
+            Texts{held});
     }
 
     // Loading costs one request on MariaDB, whatever the number of tables.

@@ -34,7 +34,8 @@ bool CCfgDb::LoadCfg(ILoadProgress& progress)
     m_refusal.clear();
     CCfgData cfg;
     CfgLoadReport report;
-    const bool loaded = CCfgLoader::Load(*IOtlConnection::getInstance(), progress, cfg, report);
+    const bool loaded =
+        CCfgLoader::Load(*IOtlConnection::getInstance(), progress, cfg, report, CfgLoadUse::Edit);
     GetCfgDocument()->Adopt(cfg, report);
     return loaded;
 }

@@ -214,7 +214,8 @@ bool LoadAll(ILoadRows& source, ILoadProgress& progress, CCfgData& cfg, CfgLoadR
 
 } // namespace
 
-bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg, CfgLoadReport& report)
+bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg, CfgLoadReport& report,
+                      CfgLoadUse use)
 {
     progress.Open(0, kLastStep);
     progress.SetText("配置参数加载中...");
@@ -231,16 +232,18 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
             CQuietProgress quiet;
             LoadAll(list, quiet, scratch, scratchReport);
         }))) {
-        // The digest of each group is left in the session, taken in the same statement as
-        // the rows, for the first save to compare with.
+        // For editing, the digest of each group is left in the session, taken in the same
+        // statement as the rows, for the first save to compare with.
         std::vector<std::string> digests;
-        for (CfgGroup group : kCfgGroups)
-            digests.push_back(DigestVariable(group) + " := " + DigestExpression(group));
+        for (CfgGroup group : kCfgGroups) {
+            if (use == CfgLoadUse::Edit)
+                digests.push_back(DigestVariable(group) + " := " + DigestExpression(group));
+        }
         combined.SetHead(digests);
         RecordsetPtr rows(db.OpenRecordset(combined.Text()));
-        digested = rows != nullptr;
+        digested = rows != nullptr && !digests.empty();
         // A server without the digest's functions (an older one) reads the rows all the same.
-        if (!rows) {
+        if (!rows && !digests.empty()) {
             combined.SetHead({});
             rows.reset(db.OpenRecordset(combined.Text()));
         }

@@ -10,6 +10,15 @@ class ILoadRows;
 struct CCfgData;
 struct CfgLoadReport;
 
+/// Whether a configuration is loaded to be edited and saved back, or only read (exported,
+/// compared): only the first has the server take each group's digest with the rows, which
+/// the first save compares to tell whether someone else wrote since.
+enum class CfgLoadUse
+{
+    Edit,
+    ReadOnly
+};
+
 /// Reads every configuration table into a store, through a given connection.
 class CCfgLoader
 {
@@ -17,7 +26,8 @@ public:
     /// Fills `cfg` (lists are appended to: give it a fresh store) and says in `report` what
     /// it found beside the values, showing its progress. False when a record list could not
     /// be read: loading stopped there, after showing which one.
-    static bool Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg, CfgLoadReport& report);
+    static bool Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg, CfgLoadReport& report,
+                     CfgLoadUse use);
     /// Reads the tables of one group into `cfg` with the same queries, in the same order, as
     /// Load, taking their rows from `source`. False, with the reason in `report`, when the
     /// group was not read whole.

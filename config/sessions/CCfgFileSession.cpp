@@ -32,14 +32,14 @@ void CCfgFileSession::TakeWhatTheFileLacks()
     }
 }
 
-bool CCfgFileSession::ReadDatabase(std::string& error)
+bool CCfgFileSession::ReadDatabase(CfgLoadUse use, std::string& error)
 {
     bool reconnected = false;
     if (!CCfgWriter::EnsureConnected(m_db, reconnected, error, IOtlConnection::OpenCheck::TrustARecentAnswer))
         return false;
     m_database = CCfgData();
     CQuietProgress progress;
-    CCfgLoader::Load(m_db, progress, m_database, m_report);
+    CCfgLoader::Load(m_db, progress, m_database, m_report, use);
     m_databaseRead = true;
     TakeWhatTheFileLacks();
     return m_report.StandsForTheDatabase(m_database, error);

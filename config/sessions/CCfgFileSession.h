@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/data/CCfgData.h"
+#include "config/database/CCfgLoader.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CfgLoadReport.h"
 #include "config/formats/CCfgFile.h"
@@ -30,7 +31,8 @@ public:
     bool ReadFile(const QString& path, std::string& error);
     /// Reads the whole configuration from the database; false, with `error`, when a group
     /// cannot be read whole, or a text only shortened: then it cannot stand for the database.
-    bool ReadDatabase(std::string& error);
+    /// A session that is to Write reads it for `CfgLoadUse::Edit`.
+    bool ReadDatabase(CfgLoadUse use, std::string& error);
 
     /// Takes for the file the configuration the database holds with `sheet`'s list put in as
     /// `mode` says; valid once the database is read. False, with `error`, when the sheet holds
