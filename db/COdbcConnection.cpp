@@ -276,7 +276,7 @@ IOtlRecordset* COdbcConnection::ReadRecordset(const std::string& sql)
             rows->Reserve(static_cast<std::size_t>(rowCount));
         std::vector<CMemoryRecordset::Value> row;
         bool failed = false;
-        while (statement.FetchRow(row, failed))
+        while (statement.FetchRow(columnCount, row, failed))
             rows->AddRow(std::move(row));
         if (failed) {
             Failed(statement);

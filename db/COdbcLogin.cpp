@@ -176,10 +176,10 @@ bool QueryRow(SQLHDBC dbc, const std::string& sql, std::vector<std::string>& row
     COdbcStatement statement(dbc);
     bool ok = statement.IsValid() && statement.Run(sql);
     for (bool end = false; ok && !end;) {
-        if (statement.ColumnCount() > 0) {
+        if (const int columns = statement.ColumnCount(); columns > 0) {
             std::vector<CMemoryRecordset::Value> values;
             bool failed = false;
-            if (statement.FetchRow(values, failed)) {
+            if (statement.FetchRow(columns, values, failed)) {
                 row.clear();
                 for (const CMemoryRecordset::Value& value : values)
                     row.push_back(value.value_or(std::string()));

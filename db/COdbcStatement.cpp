@@ -111,14 +111,13 @@ int COdbcStatement::ColumnCount() const
     return columns;
 }
 
-bool COdbcStatement::FetchRow(std::vector<CMemoryRecordset::Value>& row, bool& failed)
+bool COdbcStatement::FetchRow(int columns, std::vector<CMemoryRecordset::Value>& row, bool& failed)
 {
     failed = false;
     const SQLRETURN rc = SQLFetch(m_handle);
     if (rc == SQL_NO_DATA)
         return false;
     failed = !OdbcSucceeded(rc);
-    const int columns = ColumnCount();
     row.resize(static_cast<std::size_t>(columns));
     for (SQLUSMALLINT column = 1; !failed && column <= columns; ++column)
         failed = !ReadColumn(m_handle, column, row[column - 1]);

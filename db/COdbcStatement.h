@@ -38,9 +38,9 @@ public:
 
     /// The column count of the current result (0 for a statement without rows).
     int ColumnCount() const;
-    /// Fetches the next row of the current result into `row`; false at the end or on a failure
-    /// (`failed` tells which).
-    bool FetchRow(std::vector<CMemoryRecordset::Value>& row, bool& failed);
+    /// Fetches the next row of the current result, which has `columns` columns (asked once,
+    /// not for every row), into `row`; false at the end or on a failure (`failed` tells which).
+    bool FetchRow(int columns, std::vector<CMemoryRecordset::Value>& row, bool& failed);
 
 private:
     SQLHDBC m_dbc;
