@@ -191,6 +191,7 @@ void CCombinedRead::Take(IOtlRecordset& rows)
                                         ? m_parts[std::size_t(number)].columns.size()
                                         : 0;
         std::vector<std::string> values;
+        values.reserve(columns);
         for (std::size_t column = 0; column < columns; ++column)
             values.push_back(rows.GetFieldString(int(column) + 2));
         if (number < 0)
@@ -217,6 +218,7 @@ RecordsetPtr CCombinedRead::Open(const std::string& query)
         return RecordsetPtr(new CMemoryRecordset({}));
     const Part& part = m_parts[found->second];
     auto* rows = new CMemoryRecordset(part.columns);
+    rows->Reserve(part.rows.size());
     for (const auto& row : part.rows)
         rows->AddRow({row.begin(), row.end()});
     return RecordsetPtr(rows);
