@@ -235,8 +235,8 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
         // For editing, the digest of each group is left in the session, taken in the same
         // statement as the rows, for the first save to compare with.
         std::vector<std::string> digests;
-        for (CfgGroup group : kCfgGroups) {
-            if (use == CfgLoadUse::Edit)
+        if (use == CfgLoadUse::Edit) {
+            for (CfgGroup group : kCfgGroups)
                 digests.push_back(DigestVariable(group) + " := " + DigestExpression(group));
         }
         combined.SetHead(digests);

@@ -218,6 +218,13 @@ bool ReadGroup(CfgGroup group, const QJsonValue& value, CJsonReader& reader, CCf
     return read;
 }
 
+/// What every file starts with: its format and version.
+std::vector<JsonMemberWrite> FileHead(CJsonWriter& writer)
+{
+    return {{"format", [&writer] { writer.Text(CCfgFile::kFormat, [] { return std::string("format"); }); }},
+            {"version", [&writer] { writer.Number(CCfgFile::kVersion); }}};
+}
+
 /// The document's bytes, or false with the writer's error.
 bool Finished(CJsonWriter& writer, QByteArray& json, std::string& error)
 {
@@ -249,9 +256,7 @@ const char* CCfgFile::GroupKey(CfgGroup group)
 bool CCfgFile::ToJson(const CCfgData& cfg, QByteArray& json, std::string& error)
 {
     CJsonWriter writer;
-    std::vector<JsonMemberWrite> members{
-        {"format", [&writer] { writer.Text(kFormat, [] { return std::string("format"); }); }},
-        {"version", [&writer] { writer.Number(kVersion); }}};
+    std::vector<JsonMemberWrite> members = FileHead(writer);
     for (CfgGroup group : kCfgGroups)
         members.emplace_back(GroupKey(group), [group, &cfg, &writer] { WriteGroup(group, cfg, writer); });
     WriteMembers(std::move(members), writer);
@@ -262,29 +267,25 @@ bool CCfgFile::BackupToJson(const CCfgData& cfg, const CfgBackupHeader& header, 
                             std::string& error)
 {
     CJsonWriter writer;
-    std::vector<JsonMemberWrite> members{
-        {"format", [&writer] { writer.Text(kFormat, [] { return std::string("format"); }); }},
-        {"version", [&writer] { writer.Number(kVersion); }},
-        {"backup",
-         [&writer, &header] {
-             writer.BeginObject();
-             WriteMembers(
-                 {{"dataSource",
-                   [&writer, &header] {
-                       writer.Text(header.dataSource, [] { return std::string("backup.dataSource"); });
-                   }},
-                  {"time",
-                   [&writer, &header] {
-                       writer.Text(header.time, [] { return std::string("backup.time"); });
-                   }},
-                  {"group",
-                   [&writer, &header] {
-                       writer.Text(GroupKey(header.group), [] { return std::string("backup.group"); });
-                   }}},
-                 writer);
-             writer.EndObject();
-         }},
-        {GroupKey(header.group), [&writer, &header, &cfg] { WriteGroup(header.group, cfg, writer); }}};
+    std::vector<JsonMemberWrite> members = FileHead(writer);
+    members.emplace_back("backup", [&writer, &header] {
+        writer.BeginObject();
+        WriteMembers(
+            {{"dataSource",
+              [&writer, &header] {
+                  writer.Text(header.dataSource, [] { return std::string("backup.dataSource"); });
+              }},
+             {"time",
+              [&writer, &header] { writer.Text(header.time, [] { return std::string("backup.time"); }); }},
+             {"group",
+              [&writer, &header] {
+                  writer.Text(GroupKey(header.group), [] { return std::string("backup.group"); });
+              }}},
+            writer);
+        writer.EndObject();
+    });
+    members.emplace_back(GroupKey(header.group),
+                         [&writer, &header, &cfg] { WriteGroup(header.group, cfg, writer); });
     WriteMembers(std::move(members), writer);
     return Finished(writer, json, error);
 }
