@@ -127,17 +127,27 @@ private:
 
     COdbcConnection& Node(std::size_t node) { return *m_nodes[node]; }
 
-    /// The configuration as `node` holds it once it has applied all the cluster committed.
-    CCfgData Held(std::size_t node, CfgLoadReport* report = nullptr)
+    /// Runs `read` on `node` once the node has applied all the cluster committed: another
+    /// node's statement returns before this one has applied it.
+    template <typename Read> auto CaughtUp(std::size_t node, Read read)
     {
         if (!Node(node).ExecuteSql("SET SESSION wsrep_sync_wait=1"))
             qWarning("%s", Node(node).GetLastErrorText().c_str());
-        CCfgData cfg;
-        CfgLoadReport read;
-        CQuietProgress progress;
-        CCfgLoader::Load(Node(node), progress, cfg, report ? *report : read, CfgLoadUse::Edit);
+        auto result = read();
         Node(node).ExecuteSql("SET SESSION wsrep_sync_wait=0");
-        return cfg;
+        return result;
+    }
+
+    /// The configuration as `node` holds it once it has applied all the cluster committed.
+    CCfgData Held(std::size_t node, CfgLoadReport* report = nullptr)
+    {
+        return CaughtUp(node, [&] {
+            CCfgData cfg;
+            CfgLoadReport read;
+            CQuietProgress progress;
+            CCfgLoader::Load(Node(node), progress, cfg, report ? *report : read, CfgLoadUse::Edit);
+            return cfg;
+        });
     }
 
     /// Whether every node holds `cfg`; names the first that does not.
@@ -185,11 +195,15 @@ private:
         return false;
     }
 
-    std::string Engine(std::size_t node, const std::string& table)
+    /// A QString, so that a failed comparison prints it.
+    QString Engine(std::size_t node, const std::string& table)
     {
-        return Node(node).QueryValue("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
-                                     "DATABASE() AND TABLE_NAME = '" +
-                                     table + "'");
+        return CaughtUp(node, [&] {
+            return QString::fromStdString(
+                Node(node).QueryValue("SELECT ENGINE FROM information_schema.TABLES WHERE "
+                                      "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
+                                      table + "'"));
+        });
     }
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/tarvex-cluster-XXXXXX")};
@@ -236,7 +250,7 @@ private Q_SLOTS:
         for (std::size_t node = 0; node < m_nodes.size(); ++node) {
             for (CfgGroup group : kCfgGroups) {
                 for (const std::string& table : CfgGroupTables(group))
-                    QCOMPARE(Engine(node, table), std::string("InnoDB"));
+                    QCOMPARE(Engine(node, table), QStringLiteral("InnoDB"));
             }
         }
     }
@@ -301,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(converted.backups.size(), kCfgGroups.size());
         for (const std::string& backup : converted.backups)
             QVERIFY(QFileInfo::exists(QString::fromStdString(backup)));
-        QCOMPARE(Engine(0, "conf_dev"), std::string("InnoDB"));
+        QCOMPARE(Engine(0, "conf_dev"), QStringLiteral("InnoDB"));
         QVERIFY(EveryNodeHolds(system));
         QVERIFY2(CCfgClusterConversion::Find(Node(0), tables, error) && tables.empty(), error.c_str());
 
