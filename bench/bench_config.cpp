@@ -160,7 +160,7 @@ qint64 Timed(const std::function<bool()>& work)
 bool ConnectTo(const std::string& extra)
 {
     std::string error;
-    if (IOtlConnection::getInstance()->Connect(
+    if (IOtlConnection::getInstance()->ConnectToRead(
             BuildConnectString(Env("TARVEX_DB_DSN"), Env("TARVEX_DB_USER"), Env("TARVEX_DB_PASS")) + extra,
             error))
         return true;

@@ -98,8 +98,9 @@ bool ResolveDataSource(const QCommandLineParser& parser, const QCommandLineOptio
 bool ConnectAndRead(const DsnValues& source, bool noPassword, CfgLoadUse use, CCfgFileSession& session,
                     std::string& error)
 {
+    IOtlConnection* connection = IOtlConnection::getInstance();
     std::string connectError;
-    if (!IOtlConnection::getInstance()->ConnectDsn(source.dsn, source.user, source.password, connectError)) {
+    if (!connection->ConnectDsnToRead(source.dsn, source.user, source.password, connectError)) {
         error = "无法连接数据源 " + source.dsn + "：" + connectError;
         if (noPassword)
             error += std::string("\r\n未提供密码（没有终端可以询问），因此以空密码登录。密码可以来自 "
@@ -108,7 +109,12 @@ bool ConnectAndRead(const DsnValues& source, bool noPassword, CfgLoadUse use, CC
                      "，或在 Tarvex 窗口中为该数据源和用户保存的设置；在终端中运行时会询问密码。";
         return false;
     }
-    return session.ReadDatabase(use, error);
+    if (session.ReadDatabase(use, error))
+        return true;
+    // The session's check went with the read: a session refused there is the login's failure.
+    if (!connection->IsOpen())
+        error = "无法连接数据源 " + source.dsn + "：" + connection->GetLastErrorText();
+    return false;
 }
 
 int Export(const QString& file, CCfgFileSession& session)

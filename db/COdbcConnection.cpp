@@ -48,6 +48,7 @@ void COdbcConnection::Failed(const COdbcStatement& statement)
 
 void COdbcConnection::CloseHandle()
 {
+    m_pendingCheck = PendingCheck::None;
     if (m_dbc == SQL_NULL_HDBC)
         return;
     SQLDisconnect(m_dbc);
@@ -55,18 +56,41 @@ void COdbcConnection::CloseHandle()
     m_dbc = SQL_NULL_HDBC;
 }
 
+void COdbcConnection::NotOpen()
+{
+    m_lastError = m_refusal.empty() ? kNotConnected : m_refusal;
+}
+
+void COdbcConnection::Refuse(const std::string& why)
+{
+    CloseHandle();
+    m_answeredAt = {};
+    m_lastError = m_refusal = why;
+}
+
 bool COdbcConnection::Connect(const std::string& connectString, std::string& errorText)
 {
-    return LogIn(COdbcLogin::WithString(connectString), errorText);
+    return LogIn(COdbcLogin::WithString(connectString), false, errorText);
 }
 
 bool COdbcConnection::ConnectDsn(const std::string& dsn, const std::string& user, const std::string& password,
                                  std::string& errorText)
 {
-    return LogIn(COdbcLogin::ToDataSource(dsn, user, password), errorText);
+    return LogIn(COdbcLogin::ToDataSource(dsn, user, password), false, errorText);
 }
 
-bool COdbcConnection::LogIn(const COdbcLogin& login, std::string& errorText)
+bool COdbcConnection::ConnectToRead(const std::string& connectString, std::string& errorText)
+{
+    return LogIn(COdbcLogin::WithString(connectString), true, errorText);
+}
+
+bool COdbcConnection::ConnectDsnToRead(const std::string& dsn, const std::string& user,
+                                       const std::string& password, std::string& errorText)
+{
+    return LogIn(COdbcLogin::ToDataSource(dsn, user, password), true, errorText);
+}
+
+bool COdbcConnection::LogIn(const COdbcLogin& login, bool checkLater, std::string& errorText)
 {
     Succeeded();
     errorText.clear();
@@ -75,7 +99,7 @@ bool COdbcConnection::LogIn(const COdbcLogin& login, std::string& errorText)
         return false;
     }
     COdbcLogin::Session session;
-    if (!login.Open(m_env, session, errorText)) {
+    if (!login.Open(m_env, checkLater, session, errorText)) {
         m_lastError = errorText;
         return false;
     }
@@ -84,7 +108,10 @@ bool COdbcConnection::LogIn(const COdbcLogin& login, std::string& errorText)
     m_dbc = session.dbc;
     m_dbType = session.dbType;
     m_multiStatements = session.multiStatements;
+    m_mariaDb = session.mariaDb;
     m_role = session.role;
+    m_pendingCheck = session.checkPending ? PendingCheck::Due : PendingCheck::None;
+    m_refusal.clear();
     m_lastLogin = login;
     m_loggedIn = true;
     Answered();
@@ -98,7 +125,7 @@ bool COdbcConnection::Reconnect()
         return false;
     }
     std::string errorText;
-    return LogIn(COdbcLogin(m_lastLogin), errorText);
+    return LogIn(COdbcLogin(m_lastLogin), true, errorText);
 }
 
 bool COdbcConnection::EnsureOpen(bool& reconnected, OpenCheck check)
@@ -126,7 +153,54 @@ bool COdbcConnection::Disconnect()
 {
     Succeeded();
     CloseHandle();
+    m_refusal.clear();
     return true;
+}
+
+ServerRole COdbcConnection::Role()
+{
+    CheckPendingSession(false);
+    return m_role;
+}
+
+bool COdbcConnection::CheckPendingSession(bool read)
+{
+    if (m_pendingCheck == PendingCheck::None || (read && m_pendingCheck == PendingCheck::Carried))
+        return true;
+    m_pendingCheck = PendingCheck::None;
+    std::string why;
+    const bool fits = COdbcLogin::CheckSession(m_dbc, m_mariaDb, m_role, why);
+    RoundTripDone();
+    if (!fits)
+        Refuse(why);
+    return fits;
+}
+
+std::vector<std::string> COdbcConnection::CarrySessionCheck()
+{
+    if (m_pendingCheck != PendingCheck::Due)
+        return {};
+    m_pendingCheck = PendingCheck::Carried;
+    return COdbcLogin::SessionValues(m_mariaDb);
+}
+
+IOtlConnection::SessionCheck COdbcConnection::TakeSessionCheck(const std::vector<std::string>& values)
+{
+    if (m_pendingCheck != PendingCheck::Carried)
+        return SessionCheck::Fit;
+    if (values.empty())
+        return CheckPendingSession(false) ? SessionCheck::Fit : SessionCheck::Refused;
+    m_pendingCheck = PendingCheck::None;
+    std::string why;
+    if (COdbcLogin::TakeCheck(values, m_role, why))
+        return SessionCheck::Fit;
+    // As at a login: a driver that passed over its first statements gets the mode on its own.
+    const bool setUp = COdbcLogin::SetUpSession(m_dbc, m_mariaDb, m_role, why);
+    RoundTripDone();
+    if (setUp)
+        return SessionCheck::SetUpAgain;
+    Refuse(why);
+    return SessionCheck::Refused;
 }
 
 int COdbcConnection::GetDbType()
@@ -138,9 +212,11 @@ bool COdbcConnection::Execute(const std::string& sql)
 {
     Succeeded();
     if (m_dbc == SQL_NULL_HDBC) {
-        m_lastError = kNotConnected;
+        NotOpen();
         return false;
     }
+    if (!CheckPendingSession(false))
+        return false;
     COdbcStatement statement(m_dbc);
     const bool done = statement.IsValid() && statement.Run(sql) && statement.Drain();
     if (done)
@@ -203,6 +279,8 @@ bool COdbcConnection::ExecuteBatch(const std::vector<SqlStatement>& statements, 
         return IOtlConnection::ExecuteBatch(statements, executed);
     Succeeded();
     executed = 0;
+    if (!CheckPendingSession(false))
+        return false;
     std::size_t first = 0;
     while (first < statements.size()) {
         std::size_t last = first;
@@ -239,9 +317,11 @@ IOtlRecordset* COdbcConnection::ReadRecordset(const std::string& sql)
 {
     Succeeded();
     if (m_dbc == SQL_NULL_HDBC) {
-        m_lastError = kNotConnected;
+        NotOpen();
         return nullptr;
     }
+    if (!CheckPendingSession(true))
+        return nullptr;
     COdbcStatement statement(m_dbc);
     if (!statement.IsValid() || !statement.Run(sql)) {
         Failed(statement);

@@ -32,7 +32,13 @@ public:
     /// either end) is given to the driver as an argument of its own instead.
     bool ConnectDsn(const std::string& dsn, const std::string& user, const std::string& password,
                     std::string& errorText) override;
+    bool ConnectToRead(const std::string& connectString, std::string& errorText) override;
+    bool ConnectDsnToRead(const std::string& dsn, const std::string& user, const std::string& password,
+                          std::string& errorText) override;
     bool Disconnect() override;
+    bool IsOpen() const override { return m_dbc != SQL_NULL_HDBC; }
+    std::vector<std::string> CarrySessionCheck() override;
+    SessionCheck TakeSessionCheck(const std::vector<std::string>& values) override;
     int GetDbType() override;
     bool ExecuteSql(const std::string& sql) override;
     bool ExecuteSqlNoCheck(const std::string& sql) override;
@@ -44,14 +50,21 @@ public:
     bool TakesSeveralStatements() const override { return m_multiStatements; }
     bool ExecuteBatch(const std::vector<SqlStatement>& statements, std::size_t& executed) override;
     bool EnsureOpen(bool& reconnected, OpenCheck check) override;
-    ServerRole Role() const override { return m_role; }
+    ServerRole Role() override;
 
     /// Most statements and bytes of statement text sent in one round trip.
     static constexpr std::size_t kBatchStatements = 1000;
     static constexpr std::size_t kBatchBytes = 512 * 1024;
 
 private:
-    bool LogIn(const COdbcLogin& login, std::string& errorText);
+    bool LogIn(const COdbcLogin& login, bool checkLater, std::string& errorText);
+    /// Before a statement: runs a check the login left on its own, unless `read` is a read
+    /// while a read carries it. True when the session may take the statement.
+    bool CheckPendingSession(bool read);
+    /// Closes a session that is not fit; every statement fails with `why` until a new login.
+    void Refuse(const std::string& why);
+    /// The reason a statement cannot be sent: not logged in, or the session was refused.
+    void NotOpen();
     bool Execute(const std::string& sql);
     IOtlRecordset* ReadRecordset(const std::string& sql);
     /// Sends statements [first, last) as one text; `executed` counts those that took effect.
@@ -68,7 +81,19 @@ private:
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     int m_dbType = DbTypeOther;
     bool m_multiStatements = false;
+    bool m_mariaDb = false;
     ServerRole m_role;
+    /// The session check a login left for later: none, still to run, or carried by a read
+    /// until TakeSessionCheck.
+    enum class PendingCheck
+    {
+        None,
+        Due,
+        Carried,
+    };
+    PendingCheck m_pendingCheck = PendingCheck::None;
+    /// Why the session was refused after its login; empty otherwise.
+    std::string m_refusal;
     COdbcLogin m_lastLogin;
     bool m_loggedIn = false;
     std::string m_lastError;

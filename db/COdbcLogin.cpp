@@ -28,17 +28,21 @@ constexpr unsigned long kMultiStatementsOption = 67108864;
 // meaning the statements give them, whatever the server's own defaults.
 const char* const kMySqlSessionMode = "SET SESSION sql_mode = CONCAT(REPLACE(@@SESSION.sql_mode, "
                                       "'NO_BACKSLASH_ESCAPES', ''), ',STRICT_ALL_TABLES')";
-const char* const kMySqlSessionQuery =
-    "SELECT @@character_set_client, @@character_set_connection, @@character_set_results, @@SESSION.sql_mode";
+const std::vector<std::string> kMySqlSessionValues = {"@@character_set_client", "@@character_set_connection",
+                                                      "@@character_set_results", "@@SESSION.sql_mode"};
 // MariaDB also tells, in the same round trip, whether it takes writes and whether it is a
 // node of a cluster, and of how many nodes in which state.
-const char* const kMariaDbSessionQuery =
-    "SELECT @@character_set_client, @@character_set_connection, @@character_set_results, @@SESSION.sql_mode, "
-    "@@GLOBAL.read_only, @@GLOBAL.wsrep_on, (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-    "WHERE "
-    "VARIABLE_NAME = 'WSREP_CLUSTER_SIZE'), (SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-    "WHERE "
-    "VARIABLE_NAME = 'WSREP_LOCAL_STATE_COMMENT')";
+const std::vector<std::string> kMariaDbSessionValues = {
+    "@@character_set_client",
+    "@@character_set_connection",
+    "@@character_set_results",
+    "@@SESSION.sql_mode",
+    "@@GLOBAL.read_only",
+    "@@GLOBAL.wsrep_on",
+    "(SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+    "'WSREP_CLUSTER_SIZE')",
+    "(SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+    "'WSREP_LOCAL_STATE_COMMENT')"};
 
 /// A connection handle, disconnected and freed unless released.
 class CDbcHandle
@@ -195,6 +199,14 @@ bool QueryRow(SQLHDBC dbc, const std::string& sql, std::vector<std::string>& row
     return ok;
 }
 
+std::string SessionQuery(bool mariaDb)
+{
+    std::string query;
+    for (const std::string& value : COdbcLogin::SessionValues(mariaDb))
+        query += (query.empty() ? "SELECT " : ", ") + value;
+    return query;
+}
+
 /// Sets a MySQL session up as escaping and storing rely on, where the driver has not done so
 /// with its first statements (`modeSet`), and checks that it took; reads the server's role.
 bool PrepareMySqlSession(SQLHDBC dbc, bool mariaDb, bool modeSet, ServerRole& role, std::string& error)
@@ -203,13 +215,11 @@ bool PrepareMySqlSession(SQLHDBC dbc, bool mariaDb, bool modeSet, ServerRole& ro
     // and the driver keeps the connection locked to the thread that read several results.
     std::vector<std::string> settings;
     if ((!modeSet && !QueryRow(dbc, kMySqlSessionMode, settings, error)) ||
-        !QueryRow(dbc, mariaDb ? kMariaDbSessionQuery : kMySqlSessionQuery, settings, error)) {
+        !QueryRow(dbc, SessionQuery(mariaDb), settings, error)) {
         error = "无法设置数据库会话: " + error;
         return false;
     }
-    role = COdbcLogin::RoleOf(settings);
-    settings.resize(std::min<std::size_t>(settings.size(), 4));
-    if (COdbcLogin::SessionFits(settings, error))
+    if (COdbcLogin::TakeCheck(settings, role, error))
         return true;
     // A driver that passed over the statements it was given: the mode on its own then.
     return modeSet && PrepareMySqlSession(dbc, mariaDb, false, role, error);
@@ -304,7 +314,7 @@ COdbcLogin COdbcLogin::ToDataSource(const std::string& dsn, const std::string& u
     return login;
 }
 
-bool COdbcLogin::Open(SQLHENV env, Session& session, std::string& error) const
+bool COdbcLogin::Open(SQLHENV env, bool checkLater, Session& session, std::string& error) const
 {
     error.clear();
     CDbcHandle handle;
@@ -347,13 +357,42 @@ bool COdbcLogin::Open(SQLHENV env, Session& session, std::string& error) const
     }
     const std::string dbmsName = InfoText(handle.Get(), SQL_DBMS_NAME);
     const int dbType = DbTypeOfName(dbmsName);
-    if (dbType == DbTypeMySql &&
-        !PrepareMySqlSession(handle.Get(), dbmsName == "MariaDB", modeSet, session.role, error))
-        return false;
+    const bool mariaDb = dbmsName == "MariaDB";
+    if (dbType == DbTypeMySql) {
+        // The check can go with the next statement only in a text of several statements, and
+        // only once the driver has set the mode: a session it finds unfit is then rare.
+        if (checkLater && modeSet && multiStatements)
+            session.checkPending = true;
+        else if (!PrepareMySqlSession(handle.Get(), mariaDb, modeSet, session.role, error))
+            return false;
+    }
     session.dbc = handle.Release();
     session.dbType = dbType;
     session.multiStatements = multiStatements;
+    session.mariaDb = mariaDb;
     return true;
+}
+
+const std::vector<std::string>& COdbcLogin::SessionValues(bool mariaDb)
+{
+    return mariaDb ? kMariaDbSessionValues : kMySqlSessionValues;
+}
+
+bool COdbcLogin::CheckSession(SQLHDBC dbc, bool mariaDb, ServerRole& role, std::string& error)
+{
+    return PrepareMySqlSession(dbc, mariaDb, true, role, error);
+}
+
+bool COdbcLogin::SetUpSession(SQLHDBC dbc, bool mariaDb, ServerRole& role, std::string& error)
+{
+    return PrepareMySqlSession(dbc, mariaDb, false, role, error);
+}
+
+bool COdbcLogin::TakeCheck(const std::vector<std::string>& row, ServerRole& role, std::string& why)
+{
+    role = RoleOf(row);
+    const std::size_t settings = std::min<std::size_t>(row.size(), 4);
+    return SessionFits({row.begin(), row.begin() + static_cast<std::ptrdiff_t>(settings)}, why);
 }
 
 ServerRole COdbcLogin::RoleOf(const std::vector<std::string>& settings)

@@ -32,7 +32,8 @@ class IOtlConnection
 public:
     virtual ~IOtlConnection() = default;
 
-    /// Opens again with the connection string of the last successful Connect.
+    /// Opens again with the connection string of the last successful Connect; the session is
+    /// checked as with ConnectToRead.
     virtual bool Reconnect() = 0;
     /// Opens the connection. On failure `errorText` holds the reason and a connection
     /// that was open before stays open.
@@ -41,7 +42,42 @@ public:
     /// string of the three values; this one builds that string.
     virtual bool ConnectDsn(const std::string& dsn, const std::string& user, const std::string& password,
                             std::string& errorText);
+    /// Like Connect and ConnectDsn, for a login whose next statement is a read that can carry
+    /// the check that the session is fit (CarrySessionCheck): a round trip fewer. Any other
+    /// statement has the session checked on its own before it is sent. These ones: Connect
+    /// and ConnectDsn.
+    virtual bool ConnectToRead(const std::string& connectString, std::string& errorText)
+    {
+        return Connect(connectString, errorText);
+    }
+    virtual bool ConnectDsnToRead(const std::string& dsn, const std::string& user,
+                                  const std::string& password, std::string& errorText)
+    {
+        return ConnectDsn(dsn, user, password, errorText);
+    }
+    /// The expressions of a session check the login left for later, for the next read to
+    /// select; that read then goes without it, and TakeSessionCheck gets what they gave.
+    /// Empty when no check is left. This one: none.
+    virtual std::vector<std::string> CarrySessionCheck() { return {}; }
+    /// What a carried session check says.
+    enum class SessionCheck
+    {
+        Fit,
+        /// Not fit for the read that carried it, but set up again since: read again.
+        SetUpAgain,
+        /// Not fit; the connection is closed and every statement fails with the reason.
+        Refused,
+    };
+    /// Takes the values that CarrySessionCheck's expressions gave; none where the read that
+    /// carried them failed, the check then runs on its own. This one: fit.
+    virtual SessionCheck TakeSessionCheck(const std::vector<std::string>& /*values*/)
+    {
+        return SessionCheck::Fit;
+    }
     virtual bool Disconnect() = 0;
+    /// Whether a session is open: not before a login, after Disconnect, or once its session
+    /// was refused. This one: open.
+    virtual bool IsOpen() const { return true; }
     /// The data source of the last successful login; empty where none is named.
     virtual std::string DataSourceName() const { return {}; }
     /// DbTypeSqlServer, DbTypeMySql or DbTypeOther, from the database's own name.
@@ -93,7 +129,7 @@ public:
 
     /// What the last login found out about the server: read-only, a node of a cluster. This
     /// one: a plain server that takes writes.
-    virtual ServerRole Role() const { return {}; }
+    virtual ServerRole Role() { return {}; }
 
     /// The process-wide connection, created on first use.
     static IOtlConnection* getInstance();

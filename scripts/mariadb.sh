@@ -124,6 +124,16 @@ PORT        = $port
 DATABASE    = $db_name
 CHARSET     = utf8mb4
 INITSTMT    = SET @site_init = 'site'
+
+# One whose first statement leaves the session in a character set the program cannot use.
+[${DSN_NAME}_unfit]
+Description = Tarvex private MariaDB, its session in latin1
+Driver      = $driver
+SERVER      = 127.0.0.1
+PORT        = $port
+DATABASE    = $db_name
+CHARSET     = utf8mb4
+INITSTMT    = SET NAMES latin1
 INI
   cat >"$dir/env" <<ENV
 export ODBCINI='$dir/odbc.ini'

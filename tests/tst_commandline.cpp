@@ -306,9 +306,9 @@ private Q_SLOTS:
                                     QStringLiteral("--user"), QString::fromStdString(TestDatabase::User())},
             throughProxy);
         QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
-        // The login's four (greeting answered, the driver's first statements with the session's
-        // set-up, its session tracking, the session check), then one read.
-        QCOMPARE(proxy.RoundTrips(), 5L);
+        // The login's three (greeting answered, the driver's first statements with the session's
+        // set-up, its session tracking), then one read that carries the session check.
+        QCOMPARE(proxy.RoundTrips(), 4L);
     }
 
     void passwordSources_data()
@@ -400,6 +400,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("diff"), QStringLiteral("<file>"), QStringLiteral("--dsn"),
                            QStringLiteral("no_such_source")}
             << test << "odbcinst -q -s";
+        // Its session is checked with the first read: a session refused there is still the login's.
+        QTest::newRow("a session the program cannot use")
+            << QStringList{QStringLiteral("export"), QStringLiteral("<file>"), QStringLiteral("<unfit dsn>")}
+            << test
+            << QString::fromStdString("无法连接数据源 " + TestDatabase::Dsn() +
+                                      "_unfit：数据库连接的字符集是 latin1");
         QTest::newRow("missing file")
             << QStringList{QStringLiteral("import"), QStringLiteral("/nonexistent/site.json"),
                            QStringLiteral("--yes"), QStringLiteral("<dsn>")}
@@ -434,6 +440,9 @@ private Q_SLOTS:
         for (const QString& argument : arguments) {
             if (argument == QLatin1String("<dsn>"))
                 resolved += DataSource();
+            else if (argument == QLatin1String("<unfit dsn>"))
+                resolved << QStringLiteral("--dsn") << QString::fromStdString(TestDatabase::Dsn() + "_unfit")
+                         << QStringLiteral("--user") << QString::fromStdString(TestDatabase::User());
             else if (argument == QLatin1String("<file>"))
                 resolved << file;
             else if (argument == QLatin1String("<version 9>"))

@@ -368,6 +368,49 @@ private Q_SLOTS:
                  mode.c_str());
     }
 
+    // A login for a read leaves its session check to that read; a write sent first has the
+    // check run on its own before it, and a session not fit takes nothing, as at any login.
+    void aSessionLeftUncheckedIsCheckedBeforeAWrite_data()
+    {
+        QTest::addColumn<QString>("initStatement");
+        QTest::addColumn<QString>("refusal"); // empty: the session fits
+        QTest::newRow("fit") << QString() << QString();
+        QTest::newRow("another character set") << "SET NAMES latin1"
+                                               << "数据库连接的字符集是 latin1";
+    }
+
+    void aSessionLeftUncheckedIsCheckedBeforeAWrite()
+    {
+        QFETCH(QString, initStatement);
+        QFETCH(QString, refusal);
+        const std::string connectString =
+            TestDatabase::ConnectString() +
+            (initStatement.isEmpty() ? std::string() : ";INITSTMT=" + initStatement.toStdString());
+        CDelayProxy proxy(static_cast<std::uint16_t>(qEnvironmentVariableIntValue("TARVEX_DB_PORT")), 0);
+        COdbcConnection connection;
+        std::string error;
+        QVERIFY2(connection.ConnectToRead(connectString + ";PORT=" + std::to_string(proxy.Port()), error),
+                 error.c_str());
+        QCOMPARE(proxy.RoundTrips(), 3L);
+        const bool written = connection.ExecuteSql("INSERT INTO t_values VALUES (1, 'a', 1)");
+        QCOMPARE(written, refusal.isEmpty());
+        QCOMPARE(connection.IsOpen(), refusal.isEmpty());
+        QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM t_values", 1),
+                 std::vector<std::string>{refusal.isEmpty() ? "1" : "0"});
+        if (refusal.isEmpty()) {
+            QCOMPARE(proxy.RoundTrips(), 5L); // the check, then the write
+            return;
+        }
+        // The same refusal as a login that checks at once, and for every statement after.
+        QVERIFY2(connection.GetLastErrorText().find(refusal.toStdString()) != std::string::npos,
+                 connection.GetLastErrorText().c_str());
+        std::string atOnce;
+        QVERIFY(!COdbcConnection().Connect(connectString, atOnce));
+        QCOMPARE(connection.GetLastErrorText(), atOnce);
+        QVERIFY(!connection.OpenRecordset("SELECT 1"));
+        QCOMPARE(connection.GetLastErrorText(), atOnce);
+    }
+
     // A first statement the server refuses fails the login as the session's set-up, with the
     // server's words and what to check.
     void refusedFirstStatementFailsTheSessionSetUp()

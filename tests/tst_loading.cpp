@@ -400,24 +400,76 @@ private Q_SLOTS:
             Texts{held});
     }
 
-    // Loading costs one request on MariaDB, whatever the number of tables.
+    // Loading costs one request on MariaDB, whatever the number of tables; after a login for
+    // it, that request also carries the login's check of the session.
     void loadingIsOneRoundTrip()
     {
         QVERIFY(FillTables());
         CDelayProxy proxy(static_cast<std::uint16_t>(qEnvironmentVariableIntValue("TARVEX_DB_PORT")), 0);
+        IOtlConnection* db = IOtlConnection::getInstance();
         std::string error;
-        QVERIFY2(IOtlConnection::getInstance()->Connect(
-                     TestDatabase::ConnectString() + ";PORT=" + std::to_string(proxy.Port()), error),
-                 error.c_str());
+        QVERIFY2(
+            db->ConnectToRead(TestDatabase::ConnectString() + ";PORT=" + std::to_string(proxy.Port()), error),
+            error.c_str());
+        const long loginTrips = proxy.RoundTrips();
         proxy.ResetRoundTrips();
         FreshStore();
         RecordingProgress progress;
         const bool loaded = GetCfgDb()->LoadCfg(progress);
+        const bool readOnly = db->Role().readOnly;
         const long roundTrips = proxy.RoundTrips();
         QVERIFY(TestDatabase::Connect());
         QVERIFY(loaded);
         QCOMPARE(GetCfgData()->Extens.GetCount(), std::size_t(5));
+        QCOMPARE(loginTrips, 3L);
         QCOMPARE(roundTrips, 1L);
+        QVERIFY(!readOnly);
+    }
+
+    // A load whose combined read cannot run still has its login's session checked, alone,
+    // before the queries one by one; a session that is not fit is refused, and nothing is
+    // read through it.
+    void aLoadChecksTheSessionOfItsLogin_data()
+    {
+        QTest::addColumn<QString>("initStatement");
+        QTest::addColumn<QString>("droppedTable");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("fit") << QString() << QString() << true << QString();
+        QTest::newRow("fit, a table missing") << QString() << "conf_ivr_flow" << true << QString();
+        QTest::newRow("another character set")
+            << "SET NAMES latin1" << QString() << false << "数据库连接的字符集是 latin1";
+        QTest::newRow("another character set, a table missing")
+            << "SET NAMES latin1"
+            << "conf_ivr_flow" << false << "数据库连接的字符集是 latin1";
+    }
+
+    void aLoadChecksTheSessionOfItsLogin()
+    {
+        QFETCH(QString, initStatement);
+        QFETCH(QString, droppedTable);
+        QFETCH(bool, loaded);
+        QFETCH(QString, error);
+        QVERIFY(FillTables());
+        if (!droppedTable.isEmpty())
+            QVERIFY(TestDatabase::DropTables({droppedTable.toStdString()}));
+        IOtlConnection* db = IOtlConnection::getInstance();
+        std::string connectError;
+        QVERIFY2(
+            db->ConnectToRead(TestDatabase::ConnectString() +
+                                  (initStatement.isEmpty() ? "" : ";INITSTMT=" + initStatement.toStdString()),
+                              connectError),
+            connectError.c_str());
+        CCfgData& cfg = FreshStore();
+        RecordingProgress progress;
+        const bool done = GetCfgDb()->LoadCfg(progress);
+        const std::string dbError = GetCfgDb()->GetDbError();
+        const bool open = db->IsOpen();
+        QVERIFY(TestDatabase::Connect());
+        QCOMPARE(done, loaded);
+        QCOMPARE(open, loaded);
+        QCOMPARE(cfg.CtiAddr, std::string(loaded ? "10.1.2.3" : ""));
+        QVERIFY2(dbError.find(error.toStdString()) != std::string::npos, dbError.c_str());
     }
 
     void missingListStopsLoading_data()

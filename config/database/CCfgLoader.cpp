@@ -13,6 +13,7 @@
 #include "db/IOtlConnection.h"
 #include "db/IOtlRecordset.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -212,6 +213,23 @@ bool LoadAll(ILoadRows& source, ILoadProgress& progress, CCfgData& cfg, CfgLoadR
     return true;
 }
 
+/// The combined read, the `check` and the `digests` first in its head; without the digests
+/// where the server has not their functions (an older one), `digested` telling which.
+RecordsetPtr ReadCombined(IOtlConnection& db, CCombinedRead& combined, const std::vector<std::string>& check,
+                          const std::vector<std::string>& digests, bool& digested)
+{
+    std::vector<std::string> head = check;
+    head.insert(head.end(), digests.begin(), digests.end());
+    combined.SetHead(head);
+    RecordsetPtr rows(db.OpenRecordset(combined.Text()));
+    digested = rows != nullptr && !digests.empty();
+    if (!rows && !digests.empty()) {
+        combined.SetHead(check);
+        rows.reset(db.OpenRecordset(combined.Text()));
+    }
+    return rows;
+}
+
 } // namespace
 
 bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg, CfgLoadReport& report,
@@ -232,25 +250,37 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
             CQuietProgress quiet;
             LoadAll(list, quiet, scratch, scratchReport);
         }))) {
+        // The check of a session just logged in goes first in the head, in the same round trip.
         // For editing, the digest of each group is left in the session, taken in the same
         // statement as the rows, for the first save to compare with.
+        const std::vector<std::string> check = db.CarrySessionCheck();
         std::vector<std::string> digests;
         if (use == CfgLoadUse::Edit) {
             for (CfgGroup group : kCfgGroups)
                 digests.push_back(DigestVariable(group) + " := " + DigestExpression(group));
         }
-        combined.SetHead(digests);
-        RecordsetPtr rows(db.OpenRecordset(combined.Text()));
-        digested = rows != nullptr && !digests.empty();
-        // A server without the digest's functions (an older one) reads the rows all the same.
-        if (!rows && !digests.empty()) {
-            combined.SetHead({});
-            rows.reset(db.OpenRecordset(combined.Text()));
-        }
+        RecordsetPtr rows = ReadCombined(db, combined, check, digests, digested);
+        std::vector<std::string> checked;
         if (rows) {
             combined.Take(*rows);
-            source = &combined;
+            checked = combined.HeadRow();
+            checked.resize(std::min(checked.size(), check.size()));
         }
+        switch (db.TakeSessionCheck(checked)) {
+        case IOtlConnection::SessionCheck::Fit:
+            break;
+        case IOtlConnection::SessionCheck::SetUpAgain:
+            rows = ReadCombined(db, combined, {}, digests, digested);
+            if (rows)
+                combined.Take(*rows);
+            break;
+        case IOtlConnection::SessionCheck::Refused:
+            rows.reset();
+            digested = false;
+            break;
+        }
+        if (rows)
+            source = &combined;
     }
     const bool loaded = LoadAll(*source, progress, cfg, report);
     report.digested.fill(digested);
