@@ -157,12 +157,14 @@ qint64 Timed(const std::function<bool()>& work)
     return work() ? clock.elapsed() : -1;
 }
 
-bool ConnectTo(const std::string& extra)
+/// Logs in; `toRead` when a load comes next, which then carries the session's check.
+bool ConnectTo(const std::string& extra, bool toRead = false)
 {
+    IOtlConnection* db = IOtlConnection::getInstance();
+    const std::string connectString =
+        BuildConnectString(Env("TARVEX_DB_DSN"), Env("TARVEX_DB_USER"), Env("TARVEX_DB_PASS")) + extra;
     std::string error;
-    if (IOtlConnection::getInstance()->ConnectToRead(
-            BuildConnectString(Env("TARVEX_DB_DSN"), Env("TARVEX_DB_USER"), Env("TARVEX_DB_PASS")) + extra,
-            error))
+    if (toRead ? db->ConnectToRead(connectString, error) : db->Connect(connectString, error))
         return true;
     std::cerr << "cannot connect: " << error << '\n';
     return false;
@@ -200,7 +202,8 @@ bool TimeOverLink(int delayMs, const QTemporaryDir& folder)
     long startupRoundTrips = 0;
     const qint64 startupMs = Best([&] {
         proxy.ResetRoundTrips();
-        const qint64 ms = Timed([&] { return ConnectTo(";PORT=" + proxyPort.toStdString()) && LoadAll(); });
+        const qint64 ms =
+            Timed([&] { return ConnectTo(";PORT=" + proxyPort.toStdString(), true) && LoadAll(); });
         startupRoundTrips = proxy.RoundTrips();
         return ms;
     });
@@ -287,6 +290,11 @@ int main(int argc, char* argv[])
     proxy.ResetRoundTrips();
     const qint64 slowLoadMs = Timed(LoadAll);
     const long loadRoundTrips = proxy.RoundTrips();
+    // As in the window: a save after the load, nobody else having written since, so the
+    // digests the load left spare the save its reads.
+    proxy.ResetRoundTrips();
+    const qint64 slowSaveAfterLoadMs = Timed(SaveAll);
+    const long saveAfterLoadRoundTrips = proxy.RoundTrips();
     const qint64 slowSaveClientMs = TimeClient(saveFile, proxyPort);
     const qint64 slowLoadClientMs = TimeClient(loadFile, proxyPort);
 
@@ -310,11 +318,13 @@ int main(int argc, char* argv[])
     Print("proxy_save_round_trips", saveRoundTrips);
     Print("proxy_save_all_groups_ms", slowSaveMs);
     Print("proxy_save_same_statements_mariadb_client_ms", slowSaveClientMs);
+    Print("proxy_save_after_load_round_trips", saveAfterLoadRoundTrips);
+    Print("proxy_save_after_load_all_groups_ms", slowSaveAfterLoadMs);
     Print("proxy_load_round_trips", loadRoundTrips);
     Print("proxy_load_ms", slowLoadMs);
     Print("proxy_load_same_statements_mariadb_client_ms", slowLoadClientMs);
     bool failed = saveMs < 0 || loadMs < 0 || saveClientMs < 0 || loadClientMs < 0 || slowSaveMs < 0 ||
-                  slowLoadMs < 0 || slowSaveClientMs < 0 || slowLoadClientMs < 0;
+                  slowSaveAfterLoadMs < 0 || slowLoadMs < 0 || slowSaveClientMs < 0 || slowLoadClientMs < 0;
     // A site's LAN and its VPN.
     for (const int linkMs : {2, 50})
         failed = !TimeOverLink(linkMs, folder) || failed;
