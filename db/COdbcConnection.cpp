@@ -56,7 +56,7 @@ void COdbcConnection::CloseHandle()
     m_dbc = SQL_NULL_HDBC;
 }
 
-void COdbcConnection::NotOpen()
+void COdbcConnection::FailNotOpen()
 {
     m_lastError = m_refusal.empty() ? kNotConnected : m_refusal;
 }
@@ -212,7 +212,7 @@ bool COdbcConnection::Execute(const std::string& sql)
 {
     Succeeded();
     if (m_dbc == SQL_NULL_HDBC) {
-        NotOpen();
+        FailNotOpen();
         return false;
     }
     if (!CheckPendingSession(false))
@@ -317,7 +317,7 @@ IOtlRecordset* COdbcConnection::ReadRecordset(const std::string& sql)
 {
     Succeeded();
     if (m_dbc == SQL_NULL_HDBC) {
-        NotOpen();
+        FailNotOpen();
         return nullptr;
     }
     if (!CheckPendingSession(true))

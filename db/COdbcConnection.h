@@ -64,7 +64,7 @@ private:
     /// Closes a session that is not fit; every statement fails with `why` until a new login.
     void Refuse(const std::string& why);
     /// The reason a statement cannot be sent: not logged in, or the session was refused.
-    void NotOpen();
+    void FailNotOpen();
     bool Execute(const std::string& sql);
     IOtlRecordset* ReadRecordset(const std::string& sql);
     /// Sends statements [first, last) as one text; `executed` counts those that took effect.
