@@ -1,8 +1,10 @@
 #include "db/COdbcDataSources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -97,14 +99,18 @@ std::string UserIniPath()
 }
 
 /// unixODBC writes the whole file anew, without its comments: the user's file as it was is
-/// kept beside it first.
+/// kept beside it first. A missing or empty file (unixODBC makes an empty one when it lists
+/// the data sources) holds nothing to keep.
 bool KeepCopy(const std::string& path, std::string& error)
 {
     std::ifstream original(path, std::ios::binary);
     if (!original)
-        return true; // nothing written yet
+        return true;
+    const std::string content((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    if (content.empty())
+        return true;
     std::ofstream copy(path + ".bak", std::ios::binary | std::ios::trunc);
-    copy << original.rdbuf();
+    copy.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (copy.flush())
         return true;
     error = "无法在写入前备份 " + path + "（" + path + ".bak）";
@@ -161,6 +167,26 @@ std::vector<std::string> COdbcDataSources::Drivers()
     return drivers;
 }
 
+std::string COdbcDataSources::DriverUse(const std::string& driver)
+{
+    std::string lower(driver);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (lower.find("mariadb") != std::string::npos || lower.find("mysql") != std::string::npos ||
+        lower.find("maodbc") != std::string::npos)
+        return "MySQL/MariaDB";
+    if (lower.find("freetds") != std::string::npos || lower.find("tdsodbc") != std::string::npos ||
+        lower.find("sql server") != std::string::npos)
+        return "SQL Server";
+    return {};
+}
+
+int COdbcDataSources::DriverRank(const std::string& driver)
+{
+    const std::string use = DriverUse(driver);
+    return use == "MySQL/MariaDB" ? 0 : use == "SQL Server" ? 1 : 2;
+}
+
 bool COdbcDataSources::Defined(const std::string& name)
 {
     const std::vector<OdbcDataSource> sources = List();
@@ -168,34 +194,57 @@ bool COdbcDataSources::Defined(const std::string& name)
                        [&name](const OdbcDataSource& source) { return source.name == name; });
 }
 
-bool COdbcDataSources::AddUser(const NewDataSource& source, std::string& error)
+namespace {
+
+/// Why `source` cannot be written as it stands; empty when it can. `knownDriver` is a driver
+/// the data source already names, which may be a library's path rather than an installed name.
+std::string SourceProblem(const NewDataSource& source, const std::string& knownDriver)
 {
-    if (source.name.empty() || source.name.find_first_of("[]=;{}") != std::string::npos) {
-        error = "数据源名称不能为空，也不能含有 [ ] = ; { }";
-        return false;
-    }
+    if (source.name.empty() || source.name.find_first_of("[]=;{}") != std::string::npos)
+        return "数据源名称不能为空，也不能含有 [ ] = ; { }";
     for (const auto& [text, what] :
          {std::pair{&source.name, "数据源名称"}, std::pair{&source.server, "服务器"},
           std::pair{&source.database, "数据库"}}) {
-        error = IniProblem(*text, what);
-        if (!error.empty())
-            return false;
+        std::string problem = IniProblem(*text, what);
+        if (!problem.empty())
+            return problem;
     }
+    const std::vector<std::string> drivers = COdbcDataSources::Drivers();
+    if (source.driver != knownDriver &&
+        std::find(drivers.begin(), drivers.end(), source.driver) == drivers.end())
+        return "驱动程序 " + source.driver + " 没有安装";
+    if (source.server.empty())
+        return "请填写服务器的地址或主机名";
+    if (!source.port.empty() && !IsPort(source.port))
+        return "端口 " + source.port + " 不是 1 到 65535 之间的数";
+    return {};
+}
+
+std::string UserValue(const std::string& section, const char* key)
+{
+    char value[1024] = {};
+    SQLGetPrivateProfileString(section.c_str(), key, "", value, sizeof value, "odbc.ini");
+    return value;
+}
+
+/// Where the data source of that name is defined, so that only the user's own are changed.
+bool IsUserSource(const std::string& name)
+{
+    const std::vector<OdbcDataSource> sources = COdbcDataSources::List();
+    return std::any_of(sources.begin(), sources.end(), [&name](const OdbcDataSource& source) {
+        return source.name == name && !source.system;
+    });
+}
+
+} // namespace
+
+bool COdbcDataSources::AddUser(const NewDataSource& source, std::string& error)
+{
+    error = SourceProblem(source, {});
+    if (!error.empty())
+        return false;
     if (Defined(source.name)) {
         error = "已有名为 " + source.name + " 的数据源，请换一个名称";
-        return false;
-    }
-    const std::vector<std::string> drivers = Drivers();
-    if (std::find(drivers.begin(), drivers.end(), source.driver) == drivers.end()) {
-        error = "驱动程序 " + source.driver + " 没有安装";
-        return false;
-    }
-    if (source.server.empty()) {
-        error = "请填写服务器的地址或主机名";
-        return false;
-    }
-    if (!source.port.empty() && !IsPort(source.port)) {
-        error = "端口 " + source.port + " 不是 1 到 65535 之间的数";
         return false;
     }
     if (!KeepCopy(UserIniPath(), error))
@@ -208,4 +257,54 @@ bool COdbcDataSources::AddUser(const NewDataSource& source, std::string& error)
     return WriteValue(source.name, "SERVER", source.server, error) &&
            WriteValue(source.name, "PORT", source.port, error) &&
            WriteValue(source.name, "DATABASE", source.database, error);
+}
+
+bool COdbcDataSources::ReadUser(const std::string& name, NewDataSource& source, std::string& error)
+{
+    if (!IsUserSource(name)) {
+        error = "本用户的 ODBC 设置中没有名为 " + name + " 的数据源";
+        return false;
+    }
+    const CUserScope userScope;
+    source = {name, UserValue(name, "Driver"), UserValue(name, "SERVER"), UserValue(name, "PORT"),
+              UserValue(name, "DATABASE")};
+    return true;
+}
+
+bool COdbcDataSources::ChangeUser(const NewDataSource& source, std::string& error)
+{
+    NewDataSource before;
+    if (!ReadUser(source.name, before, error))
+        return false;
+    error = SourceProblem(source, before.driver);
+    if (!error.empty() || !KeepCopy(UserIniPath(), error))
+        return false;
+    // Only the form's keys are written: what else the section holds (a character set, a first
+    // statement of the site's) stays as it is.
+    const CUserScope userScope;
+    for (const auto& [key, value] :
+         {std::pair{"Driver", &source.driver}, std::pair{"SERVER", &source.server},
+          std::pair{"PORT", &source.port}, std::pair{"DATABASE", &source.database}}) {
+        if (!SQLWritePrivateProfileString(source.name.c_str(), key, value->empty() ? nullptr : value->c_str(),
+                                          "odbc.ini")) {
+            error = std::string("无法写入数据源 ") + source.name + " 的 " + key + "：" + InstallerError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool COdbcDataSources::RemoveUser(const std::string& name, std::string& error)
+{
+    if (!IsUserSource(name)) {
+        error = "本用户的 ODBC 设置中没有名为 " + name + " 的数据源";
+        return false;
+    }
+    if (!KeepCopy(UserIniPath(), error))
+        return false;
+    const CUserScope userScope;
+    if (SQLRemoveDSNFromIni(name.c_str()))
+        return true;
+    error = "无法删除数据源 " + name + "：" + InstallerError();
+    return false;
 }

@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,112 @@ private Q_SLOTS:
         QVERIFY2(connection->ConnectDsn("made here", TestDatabase::User(), TestDatabase::Password(), error),
                  error.c_str());
         QCOMPARE(connection->QueryValue("SELECT DATABASE()"), IniValue(server, "DATABASE").toStdString());
+    }
+
+    // unixODBC makes an empty user file when it lists the data sources: a new account's first
+    // data source must still be made, and nothing is copied where there was nothing to keep.
+    void theFirstDataSourceOfANewAccount_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("empty file") << true;
+        QTest::newRow("no file") << false;
+    }
+    void theFirstDataSourceOfANewAccount()
+    {
+        QFETCH(bool, fileThere);
+        const QByteArray before = FileBytes(m_ini);
+        QFile::remove(m_ini + QStringLiteral(".bak"));
+        QVERIFY(fileThere ? WriteBytes(m_ini, {}) : QFile::remove(m_ini));
+        COdbcDataSources::List();
+        std::string error;
+        const bool made =
+            COdbcDataSources::AddUser({"first", "MariaDB Unicode", "127.0.0.1", "3306", "site"}, error);
+        const QByteArray after = FileBytes(m_ini);
+        const bool copied = QFile::exists(m_ini + QStringLiteral(".bak"));
+        QVERIFY(WriteBytes(m_ini, before));
+        QVERIFY2(made, error.c_str());
+        QVERIFY2(after.contains("[first]") && after.contains("site"), after.constData());
+        QVERIFY(!copied);
+    }
+
+    // A copy that cannot be made for a real reason stops the write.
+    void aCopyThatCannotBeMadeStopsTheWrite()
+    {
+        const QString copy = m_ini + QStringLiteral(".bak");
+        QFile::remove(copy);
+        QVERIFY(QDir().mkdir(copy));
+        const QByteArray before = FileBytes(m_ini);
+        std::string error;
+        const bool made =
+            COdbcDataSources::AddUser({"blocked", "MariaDB Unicode", "127.0.0.1", "", "site"}, error);
+        QVERIFY(QDir().rmdir(copy));
+        QVERIFY(!made);
+        QCOMPARE(QString::fromStdString(error), QStringLiteral("无法在写入前备份 %1（%1.bak）").arg(m_ini));
+        QCOMPARE(FileBytes(m_ini), before);
+    }
+
+    // A mistyped data source is mended or removed in place; the keys the form does not show stay.
+    void aUserDataSourceIsChangedAndRemoved()
+    {
+        std::string error;
+        QVERIFY2(
+            COdbcDataSources::AddUser({"mistyped", "MariaDB Unicode", "127.0.0.l", "3307", "wrongdb"}, error),
+            error.c_str());
+        QVERIFY(WriteBytes(m_ini, FileBytes(m_ini).replace("[mistyped]\n", "[mistyped]\nCHARSET=gbk\n")));
+        const QByteArray server = FileBytes(qEnvironmentVariable("ODBCINI"));
+        QVERIFY2(COdbcDataSources::ChangeUser({"mistyped", "MariaDB Unicode", "127.0.0.1",
+                                               IniValue(server, "PORT").toStdString(), "tarvex"},
+                                              error),
+                 error.c_str());
+        NewDataSource read;
+        QVERIFY2(COdbcDataSources::ReadUser("mistyped", read, error), error.c_str());
+        QCOMPARE(QString::fromStdString(read.server + " " + read.port + " " + read.database),
+                 QStringLiteral("127.0.0.1 %1 tarvex").arg(QString::fromLatin1(IniValue(server, "PORT"))));
+        const QByteArray section = FileBytes(m_ini).mid(FileBytes(m_ini).indexOf("[mistyped]"));
+        QVERIFY2(section.contains("CHARSET") && !section.contains("wrongdb"), section.constData());
+        // The port left empty is the driver's default again: no key at all.
+        QVERIFY2(
+            COdbcDataSources::ChangeUser({"mistyped", "MariaDB Unicode", "127.0.0.1", "", "tarvex"}, error),
+            error.c_str());
+        QVERIFY(COdbcDataSources::ReadUser("mistyped", read, error) && read.port.empty());
+        QVERIFY(!COdbcDataSources::ChangeUser({"mistyped", "MariaDB Unicode", "127.0.0.1", "70000", "tarvex"},
+                                              error));
+        QCOMPARE(QString::fromStdString(error), QStringLiteral("端口 70000 不是 1 到 65535 之间的数"));
+
+        QVERIFY2(COdbcDataSources::RemoveUser("mistyped", error), error.c_str());
+        QVERIFY(!COdbcDataSources::Defined("mistyped"));
+        QVERIFY(!FileBytes(m_ini).contains("[mistyped]"));
+        QVERIFY(FileBytes(m_ini + QStringLiteral(".bak")).contains("[mistyped]"));
+        QVERIFY(!COdbcDataSources::RemoveUser("mistyped", error));
+        QCOMPARE(QString::fromStdString(error),
+                 QStringLiteral("本用户的 ODBC 设置中没有名为 mistyped 的数据源"));
+    }
+
+    void whatADriverIsFor_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<int>("rank");
+        QTest::newRow("MariaDB") << "MariaDB Unicode"
+                                 << "MySQL/MariaDB" << 0;
+        QTest::newRow("MySQL") << "MySQL ODBC 8.0 Unicode Driver"
+                               << "MySQL/MariaDB" << 0;
+        QTest::newRow("library") << "/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so"
+                                 << "MySQL/MariaDB" << 0;
+        QTest::newRow("FreeTDS") << "FreeTDS"
+                                 << "SQL Server" << 1;
+        QTest::newRow("Microsoft") << "ODBC Driver 18 for SQL Server"
+                                   << "SQL Server" << 1;
+        QTest::newRow("other") << "PostgreSQL Unicode"
+                               << "" << 2;
+    }
+    void whatADriverIsFor()
+    {
+        QFETCH(QString, driver);
+        QFETCH(QString, use);
+        QFETCH(int, rank);
+        QCOMPARE(QString::fromStdString(COdbcDataSources::DriverUse(driver.toStdString())), use);
+        QCOMPARE(COdbcDataSources::DriverRank(driver.toStdString()), rank);
     }
 
     void newDataSourcesRefused_data()
