@@ -3,7 +3,8 @@
 #include <QValidator>
 
 /// Digits only, and no more of them than make a number up to `maximum`: what such a box
-/// shows is always the number that is read from it.
+/// shows is always the number that is read from it. A character refused is explained beside
+/// the box it validates.
 class CDigitsValidator : public QValidator
 {
     Q_OBJECT
@@ -14,5 +15,7 @@ public:
     State validate(QString& input, int& position) const override;
 
 private:
+    State Refuse(const QString& why) const;
+
     qint64 m_maximum;
 };

@@ -62,6 +62,10 @@ CDialogDsn::CDialogDsn(QWidget* parent) : CNoEscapeDialog(parent)
     m_editDsn->setObjectName(QStringLiteral("editDsn"));
     auto* newDsn = new QPushButton(QStringLiteral("新建(&N)..."), group);
     newDsn->setObjectName(QStringLiteral("btnNewDsn"));
+    m_btnEditDsn = new QPushButton(QStringLiteral("编辑(&E)..."), group);
+    m_btnEditDsn->setObjectName(QStringLiteral("btnEditDsn"));
+    m_btnRemoveDsn = new QPushButton(QStringLiteral("删除(&R)"), group);
+    m_btnRemoveDsn->setObjectName(QStringLiteral("btnRemoveDsn"));
     m_editUser = NewField(group, QStringLiteral("editUser"));
     m_editPass = NewField(group, QStringLiteral("editPass"));
     // At a site someone is always looking over a shoulder: shown only on request.
@@ -85,7 +89,10 @@ CDialogDsn::CDialogDsn(QWidget* parent) : CNoEscapeDialog(parent)
         fields->addWidget(edit, row, 1);
         ++row;
     }
-    fields->addWidget(newDsn, 0, 2);
+    auto* sourceButtons = new QHBoxLayout;
+    for (QPushButton* button : {newDsn, m_btnEditDsn, m_btnRemoveDsn})
+        sourceButtons->addWidget(button);
+    fields->addLayout(sourceButtons, 0, 2);
     fields->addWidget(showPass, row - 1, 2);
     // Where no keyring answers, the password is kept in the settings file as it is typed.
     if (!CKeyring::Reachable()) {
@@ -119,7 +126,9 @@ CDialogDsn::CDialogDsn(QWidget* parent) : CNoEscapeDialog(parent)
     layout->addLayout(buttons);
 
     setTabOrder(m_comboDsn, newDsn);
-    setTabOrder(newDsn, m_editUser);
+    setTabOrder(newDsn, m_btnEditDsn);
+    setTabOrder(m_btnEditDsn, m_btnRemoveDsn);
+    setTabOrder(m_btnRemoveDsn, m_editUser);
     setTabOrder(m_editUser, m_editPass);
     setTabOrder(m_editPass, showPass);
     setTabOrder(showPass, testButton);
@@ -134,6 +143,8 @@ CDialogDsn::CDialogDsn(QWidget* parent) : CNoEscapeDialog(parent)
     connect(testButton, &QPushButton::clicked, this, &CDialogDsn::OnTest);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(newDsn, &QPushButton::clicked, this, &CDialogDsn::OnNewDsn);
+    connect(m_btnEditDsn, &QPushButton::clicked, this, &CDialogDsn::OnEditDsn);
+    connect(m_btnRemoveDsn, &QPushButton::clicked, this, &CDialogDsn::OnRemoveDsn);
     FillDataSources();
 }
 
@@ -167,6 +178,43 @@ void CDialogDsn::OnNewDsn()
     m_editDsn->setText(QString::fromStdString(dialog.Name()));
     FillDataSources();
     m_editUser->setFocus();
+}
+
+void CDialogDsn::OnEditDsn()
+{
+    NewDataSource source;
+    std::string error;
+    // Only the user's own data sources are the program's to change; the system's are the administrator's.
+    if (!COdbcDataSources::ReadUser(m_editDsn->text().toStdString(), source, error)) {
+        ShowResult(this, "无法编辑数据源：" + error, MsgIcon::Exclamation);
+        return;
+    }
+    CDialogNewDsn dialog(this, &source);
+    if (dialog.exec() == QDialog::Accepted)
+        FillDataSources();
+}
+
+void CDialogDsn::OnRemoveDsn()
+{
+    const std::string name = m_editDsn->text().toStdString();
+    NewDataSource source;
+    std::string error;
+    if (!COdbcDataSources::ReadUser(name, source, error)) {
+        ShowResult(this, "无法删除数据源：" + error, MsgIcon::Exclamation);
+        return;
+    }
+    if (ShowMessage(this,
+                    "从本用户的 ODBC 设置中删除数据源 " + name +
+                        "？\r\n删除前 odbc.ini 会备份为 odbc.ini.bak。",
+                    kCaption, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+        return;
+    if (!COdbcDataSources::RemoveUser(name, error)) {
+        ShowResult(this, "无法删除数据源：" + error, MsgIcon::Exclamation);
+        return;
+    }
+    m_editDsn->clear();
+    FillDataSources();
+    m_editDsn->setFocus();
 }
 
 int CDialogDsn::DoModal()
@@ -203,9 +251,20 @@ void CDialogDsn::FieldsFromControls()
     m_strDsn = m_editDsn->text().toStdString();
 }
 
+bool CDialogDsn::HasDataSource()
+{
+    if (!m_strDsn.empty())
+        return true;
+    ShowResult(this, "请先选择一个数据源（DSN），或用“新建...”创建一个。", MsgIcon::Exclamation);
+    m_editDsn->setFocus();
+    return false;
+}
+
 void CDialogDsn::OnOK()
 {
     FieldsFromControls();
+    if (!HasDataSource())
+        return;
     IOtlConnection* connection = IOtlConnection::getInstance();
     std::string errorText;
     bool connected = false;
@@ -227,6 +286,8 @@ void CDialogDsn::OnOK()
 void CDialogDsn::OnTest()
 {
     FieldsFromControls();
+    if (!HasDataSource())
+        return;
     // A test must not move the open connection to the tested source: a later Save would
     // write there although the dialog was cancelled. It therefore opens a connection of its own.
     const std::unique_ptr<IOtlConnection> probe = IOtlConnection::getInstance()->NewSeparate();

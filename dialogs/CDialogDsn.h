@@ -29,6 +29,10 @@ private:
     void OnOK();
     void OnTest();
     void OnNewDsn();
+    void OnEditDsn();
+    void OnRemoveDsn();
+    /// Says so when no data source was named; the connection is left alone then.
+    bool HasDataSource();
     void FieldsFromControls();
     /// Lists the data sources afresh, keeping the name in the field.
     void FillDataSources();
@@ -41,4 +45,6 @@ private:
     QLineEdit* m_editDsn; // the drop-down's own field
     QLineEdit* m_editUser;
     QLineEdit* m_editPass;
+    QPushButton* m_btnEditDsn;
+    QPushButton* m_btnRemoveDsn;
 };

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -25,18 +26,17 @@ QLineEdit* NewField(QWidget* parent, const QString& objectName)
 
 } // namespace
 
-CDialogNewDsn::CDialogNewDsn(QWidget* parent)
-    : QDialog(parent), m_editName(NewField(this, QStringLiteral("editName"))),
+CDialogNewDsn::CDialogNewDsn(QWidget* parent, const NewDataSource* editing)
+    : QDialog(parent), m_editing(editing != nullptr), m_editName(NewField(this, QStringLiteral("editName"))),
       m_comboDriver(new QComboBox(this)), m_editServer(NewField(this, QStringLiteral("editServer"))),
       m_editPort(NewField(this, QStringLiteral("editPort"))),
       m_editDatabase(NewField(this, QStringLiteral("editDatabase")))
 {
     setObjectName(QStringLiteral("CDialogNewDsn"));
-    setWindowTitle(QStringLiteral("新建数据源"));
+    setWindowTitle(m_editing ? QStringLiteral("编辑数据源") : QStringLiteral("新建数据源"));
 
     m_comboDriver->setObjectName(QStringLiteral("comboDriver"));
-    for (const std::string& driver : COdbcDataSources::Drivers())
-        m_comboDriver->addItem(QString::fromStdString(driver));
+    FillDrivers(editing ? editing->driver : std::string());
     m_editServer->setPlaceholderText(QStringLiteral("地址或主机名"));
     m_editPort->setPlaceholderText(QStringLiteral("驱动程序的默认端口"));
     m_editPort->setValidator(new CDigitsValidator(kLargestPort, m_editPort));
@@ -68,11 +68,11 @@ CDialogNewDsn::CDialogNewDsn(QWidget* parent)
     note->setWordWrap(true);
     layout->addWidget(note);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
     ok->setEnabled(m_comboDriver->count() > 0);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(ok, &QPushButton::clicked, this, &CDialogNewDsn::OnOK);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,7 +84,35 @@ CDialogNewDsn::CDialogNewDsn(QWidget* parent)
 
     const CDialogUnits units(font());
     setMinimumWidth(units.X(220));
-    m_editName->setFocus();
+    if (!editing) {
+        m_editName->setFocus();
+        return;
+    }
+    // A data source is mended under its name; another name is another data source.
+    m_editName->setText(QString::fromStdString(editing->name));
+    m_editName->setReadOnly(true);
+    m_editServer->setText(QString::fromStdString(editing->server));
+    m_editPort->setText(QString::fromStdString(editing->port));
+    m_editDatabase->setText(QString::fromStdString(editing->database));
+    m_editServer->setFocus();
+}
+
+void CDialogNewDsn::FillDrivers(const std::string& current)
+{
+    std::vector<std::string> drivers = COdbcDataSources::Drivers();
+    // The drivers of the databases the program supports first, the one for MariaDB/MySQL on top.
+    std::stable_sort(drivers.begin(), drivers.end(), [](const std::string& a, const std::string& b) {
+        return COdbcDataSources::DriverRank(a) < COdbcDataSources::DriverRank(b);
+    });
+    // A data source may name its driver by a library's path: it stays a choice.
+    if (!current.empty() && std::find(drivers.begin(), drivers.end(), current) == drivers.end())
+        drivers.insert(drivers.begin(), current);
+    for (const std::string& driver : drivers) {
+        const std::string use = COdbcDataSources::DriverUse(driver);
+        m_comboDriver->addItem(QString::fromStdString(use.empty() ? driver : driver + "（" + use + "）"),
+                               QString::fromStdString(driver));
+    }
+    m_comboDriver->setCurrentIndex(std::max(0, m_comboDriver->findData(QString::fromStdString(current))));
 }
 
 std::string CDialogNewDsn::Name() const
@@ -94,12 +122,16 @@ std::string CDialogNewDsn::Name() const
 
 void CDialogNewDsn::OnOK()
 {
-    const NewDataSource source{m_editName->text().toStdString(), m_comboDriver->currentText().toStdString(),
+    const NewDataSource source{m_editName->text().toStdString(),
+                               m_comboDriver->currentData().toString().toStdString(),
                                m_editServer->text().toStdString(), m_editPort->text().toStdString(),
                                m_editDatabase->text().toStdString()};
     std::string error;
-    if (!COdbcDataSources::AddUser(source, error)) {
-        ShowMessage(this, "无法创建数据源：" + error, "新建数据源", MsgButtons::Ok, MsgIcon::Exclamation);
+    const bool written =
+        m_editing ? COdbcDataSources::ChangeUser(source, error) : COdbcDataSources::AddUser(source, error);
+    if (!written) {
+        ShowMessage(this, (m_editing ? "无法修改数据源：" : "无法创建数据源：") + error,
+                    windowTitle().toStdString(), MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     accept();

@@ -2,6 +2,7 @@
 // private test server.
 #include "db/CDsnSettings.h"
 #include "db/CKeyring.h"
+#include "db/COdbcDataSources.h"
 #include "db/IOtlConnection.h"
 #include "dialogs/CDialogDsn.h"
 #include "dialogs/CDialogNewDsn.h"
@@ -17,9 +18,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <memory>
 
@@ -275,8 +278,8 @@ private Q_SLOTS:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         Fill(&dialog, TestDatabase::Dsn(), TestDatabase::User(), TestDatabase::Password());
-        for (const char* name : {"editDsn", "btnNewDsn", "editUser", "editPass", "chkShowPass", "btnTest",
-                                 "btnOk", "btnCancel"}) {
+        for (const char* name : {"editDsn", "btnNewDsn", "btnEditDsn", "btnRemoveDsn", "editUser", "editPass",
+                                 "chkShowPass", "btnTest", "btnOk", "btnCancel"}) {
             QTest::keyClick(dialog.findChild<QWidget*>(QString::fromLatin1(name)), Qt::Key_Escape);
             QVERIFY(dialog.isVisible());
         }
@@ -294,11 +297,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focused");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Enter on Test") << 5 << int(Qt::Key_Return) << "btnTest" << true << "数据库连接成功!";
-        QTest::newRow("Space on Test") << 5 << int(Qt::Key_Space) << "btnTest" << true << "数据库连接成功!";
-        QTest::newRow("Enter on OK") << 6 << int(Qt::Key_Return) << "btnOk" << false << "";
-        QTest::newRow("Enter on Cancel") << 7 << int(Qt::Key_Return) << "btnCancel" << false << "";
-        QTest::newRow("keypad Enter on Cancel") << 7 << int(Qt::Key_Enter) << "btnCancel" << false << "";
+        QTest::newRow("Enter on Test") << 7 << int(Qt::Key_Return) << "btnTest" << true << "数据库连接成功!";
+        QTest::newRow("Space on Test") << 7 << int(Qt::Key_Space) << "btnTest" << true << "数据库连接成功!";
+        QTest::newRow("Enter on OK") << 8 << int(Qt::Key_Return) << "btnOk" << false << "";
+        QTest::newRow("Enter on Cancel") << 9 << int(Qt::Key_Return) << "btnCancel" << false << "";
+        QTest::newRow("keypad Enter on Cancel") << 9 << int(Qt::Key_Enter) << "btnCancel" << false << "";
     }
 
     void tabOrderAndEnterOnEachButton()
@@ -495,6 +498,87 @@ private Q_SLOTS:
         QVERIFY(!newDsn.isVisible());
     }
 
+    // The drivers of the databases the program serves come first, with what they are for.
+    void driversSayWhatTheyAreFor()
+    {
+        CDialogNewDsn newDsn;
+        auto* drivers = newDsn.findChild<QComboBox*>(QStringLiteral("comboDriver"));
+        QCOMPARE(drivers->itemText(0), QStringLiteral("MariaDB Unicode（MySQL/MariaDB）"));
+        QCOMPARE(drivers->itemData(0).toString(), QStringLiteral("MariaDB Unicode"));
+    }
+
+    // OK or Test without a data source says what is missing instead of naming an empty one.
+    void noDataSourceNamed_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("OK") << "btnOk";
+        QTest::newRow("Test") << "btnTest";
+    }
+    void noDataSourceNamed()
+    {
+        QFETCH(QString, button);
+        MessageRecorder messages;
+        CDialogDsn dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        Fill(&dialog, "", TestDatabase::User(), TestDatabase::Password());
+        ClickButton(&dialog, qPrintable(button));
+        QCOMPARE(messages.Texts(),
+                 std::vector<std::string>{"请先选择一个数据源（DSN），或用“新建...”创建一个。"});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("comboDsn"));
+    }
+
+    // A mistyped data source of the user's is mended and removed from the dialog; others are not.
+    void theUsersDataSourcesAreEditedAndRemoved()
+    {
+        std::string error;
+        QVERIFY2(COdbcDataSources::AddUser({"wrongdb", "MariaDB Unicode", "127.0.0.1", "", "wrongdb"}, error),
+                 error.c_str());
+        MessageRecorder messages;
+        CDialogDsn dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* edit = dialog.findChild<QPushButton*>(QStringLiteral("btnEditDsn"));
+        auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("btnRemoveDsn"));
+        Field(&dialog, "editDsn")->setText(QStringLiteral("no_such_source"));
+        edit->click();
+        QCOMPARE(
+            messages.Texts(),
+            std::vector<std::string>{"无法编辑数据源：本用户的 ODBC 设置中没有名为 no_such_source 的数据源"});
+        messages.Clear();
+        Field(&dialog, "editDsn")->setText(QStringLiteral("wrongdb"));
+
+        QString shown;
+        bool nameFixed = false;
+        WhenModalOpens([&](QWidget* modal) {
+            nameFixed = Field(modal, "editName")->isReadOnly();
+            shown =
+                Field(modal, "editName")->text() + QLatin1Char(' ') + Field(modal, "editDatabase")->text();
+            QCOMPARE(QApplication::focusWidget(), Field(modal, "editServer"));
+            Field(modal, "editDatabase")->setText(qEnvironmentVariable("TARVEX_DB_NAME"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        edit->click();
+        QCOMPARE(shown, QStringLiteral("wrongdb wrongdb"));
+        QVERIFY(nameFixed);
+        NewDataSource read;
+        QVERIFY(COdbcDataSources::ReadUser("wrongdb", read, error));
+        QCOMPARE(read.database, qEnvironmentVariable("TARVEX_DB_NAME").toStdString());
+
+        // 否 keeps it; 是 removes it, and the list no longer offers it.
+        messages.QueueAnswer(MsgAnswer::No);
+        remove->click();
+        QVERIFY(COdbcDataSources::Defined("wrongdb"));
+        remove->click();
+        QVERIFY(!COdbcDataSources::Defined("wrongdb"));
+        QCOMPARE(messages.Messages().size(), std::size_t(2));
+        QVERIFY(messages.Messages().back().buttons == MsgButtons::YesNo);
+        auto* sources = dialog.findChild<QComboBox*>(QStringLiteral("comboDsn"));
+        QCOMPARE(sources->findText(QStringLiteral("wrongdb")), -1);
+        QVERIFY(Field(&dialog, "editDsn")->text().isEmpty());
+    }
+
     // The port box of a new data source stops at the last port.
     void aNewDataSourcePortIsAPort()
     {
@@ -504,6 +588,9 @@ private Q_SLOTS:
         QLineEdit* port = Field(&newDsn, "editPort");
         QTest::keyClicks(port, QStringLiteral("65536"));
         QCOMPARE(port->text(), QStringLiteral("6553"));
+        // The digit not taken is explained, not swallowed.
+        QVERIFY2(QToolTip::isVisible() && QToolTip::text().contains(QStringLiteral("65535")),
+                 qPrintable(QToolTip::text()));
         port->clear();
         QTest::keyClicks(port, QStringLiteral("65535"));
         QCOMPARE(port->text(), QStringLiteral("65535"));
