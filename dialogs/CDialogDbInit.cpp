@@ -151,20 +151,34 @@ void CDialogDbInit::OnOK()
     }
     if (reconnected)
         report += "与数据库的连接曾经断开，已重新连接。\r\n";
+    // What was set up and what was not, each family on a line of its own; the closing line
+    // claims completion only when nothing failed.
+    const bool sqlServer = dbType == EntrySqlServer;
+    const char* const madeWord = sqlServer ? "已清空" : "已创建";
+    bool allDone = true;
     if (m_bCreateCfg) {
-        const bool done = dbType == EntrySqlServer ? cfgDb->ClearCfgTables() : cfgDb->CreateCfgTables();
-        if (!done)
+        if (sqlServer ? cfgDb->ClearCfgTables() : cfgDb->CreateCfgTables()) {
+            report += std::string("配置表") + madeWord + "。\r\n";
+        } else {
             report += "配置表创建失败！\r\n" + Reason(cfgDb->GetDbError());
+            allDone = false;
+        }
     }
     if (m_bCreateStat) {
         // The procedure reads the tables, so it is only created once they are in place.
-        const bool done = dbType == EntrySqlServer
-                              ? cfgDb->ClearStatTables() && cfgDb->CreateStatProcSqlServer()
-                              : cfgDb->CreateStatTables() && cfgDb->CreateStatProcMySql();
-        if (!done)
-            report += "统计表创建失败！\r\n" + Reason(cfgDb->GetDbError());
+        if (!(sqlServer ? cfgDb->ClearStatTables() : cfgDb->CreateStatTables())) {
+            report += "统计表创建失败！\r\n" + Reason(cfgDb->GetDbError()) +
+                      "存储过程 proc_DataAnalysis 未创建。\r\n";
+            allDone = false;
+        } else if (!(sqlServer ? cfgDb->CreateStatProcSqlServer() : cfgDb->CreateStatProcMySql())) {
+            report += std::string("统计表") + madeWord + "，但存储过程 proc_DataAnalysis 创建失败！\r\n" +
+                      Reason(cfgDb->GetDbError());
+            allDone = false;
+        } else {
+            report += std::string("统计表") + madeWord + "，存储过程 proc_DataAnalysis 已创建。\r\n";
+        }
     }
-    report += "数据库表创建完成";
+    report += allDone ? "数据库表创建完成" : "数据库表没有全部创建成功";
     ShowNotice(this, report);
     accept();
 }

@@ -1,4 +1,4 @@
-CREATE DEFINER=`root`@`%` PROCEDURE `proc_DataAnalysis`(nAgentID int,nLogInID int,BeginTime datetime,EndTime datetime)
+CREATE DEFINER=CURRENT_USER PROCEDURE `proc_DataAnalysis`(nAgentID int,nLogInID int,BeginTime datetime,EndTime datetime)
 BEGIN
     DECLARE answer_ext int;
     DECLARE answer_trunk int;

@@ -2,7 +2,9 @@
 # A private MariaDB server in a folder of its own, reached through unixODBC.
 #
 #   scripts/mariadb.sh start DIR DSN   data directory under DIR, a free port on 127.0.0.1,
-#                                      database and account "tarvex", DSN written to DIR/odbc.ini;
+#                                      database and account "tarvex", an installer's account
+#                                      "tarvex_installer" with rights on that database only,
+#                                      DSN written to DIR/odbc.ini;
 #                                      DIR/env holds the exports that point a program at it
 #   scripts/mariadb.sh stop DIR        stops the server started in DIR
 #
@@ -20,6 +22,8 @@ pidfile="$dir/mariadb.pid"
 db_user=tarvex
 db_pass='tarvex;pw'   # holds a ';' on purpose: the connection string must carry it
 db_name=tarvex
+installer_user=tarvex_installer
+installer_pass='installer-pw'
 
 stop_server() { stop_pidfile "$pidfile"; }
 
@@ -65,16 +69,19 @@ start_server() {
   fi
 
   if [ "$fresh" = 1 ]; then
-    # The account may name another definer (CREATE DEFINER=`root`@`%`), as an
-    # administrator's account can; that definer has to exist for the procedure to run.
+    # Beside the tests' own account, an installer's as a site's administrator makes it: every
+    # right on the configuration database and none beyond it. The server has no root@%,
+    # as MariaDB is installed.
     sql <<SQL
 CREATE DATABASE $db_name CHARACTER SET utf8mb4;
 CREATE USER '$db_user'@'127.0.0.1' IDENTIFIED BY '$db_pass';
 CREATE USER '$db_user'@'localhost' IDENTIFIED BY '$db_pass';
 GRANT ALL PRIVILEGES ON *.* TO '$db_user'@'127.0.0.1' WITH GRANT OPTION;
 GRANT ALL PRIVILEGES ON *.* TO '$db_user'@'localhost' WITH GRANT OPTION;
-CREATE USER IF NOT EXISTS 'root'@'%' IDENTIFIED BY 'root-$RANDOM$RANDOM';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'%';
+CREATE USER '$installer_user'@'127.0.0.1' IDENTIFIED BY '$installer_pass';
+CREATE USER '$installer_user'@'localhost' IDENTIFIED BY '$installer_pass';
+GRANT ALL PRIVILEGES ON $db_name.* TO '$installer_user'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON $db_name.* TO '$installer_user'@'localhost';
 FLUSH PRIVILEGES;
 SQL
   fi
@@ -142,6 +149,8 @@ export TARVEX_DB_UNREACHABLE_DSN='${DSN_NAME}_unreachable'
 export TARVEX_DB_USER='$db_user'
 export TARVEX_DB_PASS='$db_pass'
 export TARVEX_DB_NAME='$db_name'
+export TARVEX_DB_INSTALLER_USER='$installer_user'
+export TARVEX_DB_INSTALLER_PASS='$installer_pass'
 export TARVEX_DB_PORT='$port'
 export TARVEX_DB_SOCKET='$sock'
 export TARVEX_DB_PIDFILE='$pidfile'

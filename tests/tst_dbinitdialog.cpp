@@ -35,6 +35,7 @@ const std::vector<std::string> kStatTables = {"stat_callid",     "rep_host",    
 
 const char* const kQuestion = "您确定要创建相关数据库表吗？此操作将清空原有的同名数据库表的所有数据!";
 const char* const kDone = "数据库表创建完成";
+const char* const kNotAllDone = "数据库表没有全部创建成功";
 
 QComboBox* Combo(QWidget* dialog)
 {
@@ -262,7 +263,11 @@ private Q_SLOTS:
         CDialogDbInit first;
         WhenModalOpens(tickBoth);
         QCOMPARE(first.DoModal(), int(QDialog::Accepted));
-        QCOMPARE(Texts(messages), (QStringList{Text(kQuestion), Text(kDone)}));
+        QCOMPARE(Texts(messages),
+                 (QStringList{Text(kQuestion),
+                              QStringLiteral(
+                                  "配置表已创建。\r\n统计表已创建，存储过程 proc_DataAnalysis 已创建。\r\n") +
+                                  Text(kDone)}));
         VerifyNotice(messages.Messages().back());
         for (const std::string& table : kCfgTables)
             QCOMPARE(SchemaInfo::Kind(table), std::string("BASE TABLE"));
@@ -282,9 +287,10 @@ private Q_SLOTS:
         const QStringList texts = Texts(messages);
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts[0], Text(kQuestion));
-        const QString prefix = QStringLiteral("统计表创建失败！\r\n创建MySQL统计表存储过程出错：\r\n");
+        const QString prefix = QStringLiteral("配置表已创建。\r\n统计表已创建，但存储过程 proc_DataAnalysis "
+                                              "创建失败！\r\n创建MySQL统计表存储过程出错：\r\n");
         QVERIFY2(texts[1].startsWith(prefix) && texts[1].contains(QStringLiteral("already exists")) &&
-                     texts[1].endsWith(Text(kDone)),
+                     texts[1].endsWith(Text(kNotAllDone)),
                  qPrintable(texts[1]));
         VerifyNotice(messages.Messages()[1]);
         // Both families were dropped and created again all the same.
@@ -303,14 +309,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("blockCfg");
         QTest::addColumn<bool>("blockStat");
         QTest::addColumn<QString>("report");
+        const QString statMade = QStringLiteral("统计表已创建，存储过程 proc_DataAnalysis 已创建。\r\n");
+        const QString statFailed =
+            QStringLiteral("统计表创建失败！\r\n<reason>\r\n存储过程 proc_DataAnalysis 未创建。\r\n");
+        const QString cfgFailed = QStringLiteral("配置表创建失败！\r\n<reason>\r\n");
         QTest::newRow("configuration table in the way")
-            << true << false << QStringLiteral("配置表创建失败！\r\n<reason>\r\n数据库表创建完成");
+            << true << false << cfgFailed + statMade + Text(kNotAllDone);
         QTest::newRow("statistics table in the way")
-            << false << true << QStringLiteral("统计表创建失败！\r\n<reason>\r\n数据库表创建完成");
-        QTest::newRow("both in the way")
-            << true << true
-            << QStringLiteral(
-                   "配置表创建失败！\r\n<reason>\r\n统计表创建失败！\r\n<reason>\r\n数据库表创建完成");
+            << false << true << QStringLiteral("配置表已创建。\r\n") + statFailed + Text(kNotAllDone);
+        QTest::newRow("both in the way") << true << true << cfgFailed + statFailed + Text(kNotAllDone);
     }
 
     // DROP TABLE does not remove a view, so a view of the first table's name makes its CREATE fail.
@@ -370,22 +377,29 @@ private Q_SLOTS:
             QStringList{QStringLiteral("ExecuteSql: truncate table stat_callid"),
                         QStringLiteral("ExecuteInsert: INSERT INTO stat_callid values (1, "
                                        "'callid', 0)")};
-        QTest::newRow("configuration, no table there") << true << false << "truncate" << Truncates(kCfgTables)
-                                                       << QStringList{Text(kQuestion), Text(kDone)};
-        QTest::newRow("both families") << true << true << QString()
-                                       << Truncates(kCfgTables) + statCalls + Truncates(kStatTables, 1) +
-                                              QStringList{QStringLiteral("ExecuteSql: <script>")}
-                                       << QStringList{Text(kQuestion), Text(kDone)};
+        QTest::newRow("configuration, no table there")
+            << true << false << "truncate" << Truncates(kCfgTables)
+            << QStringList{Text(kQuestion), QStringLiteral("配置表已清空。\r\n") + Text(kDone)};
+        QTest::newRow("both families")
+            << true << true << QString()
+            << Truncates(kCfgTables) + statCalls + Truncates(kStatTables, 1) +
+                   QStringList{QStringLiteral("ExecuteSql: <script>")}
+            << QStringList{Text(kQuestion), QStringLiteral("配置表已清空。\r\n统计表已清空，存储过程 "
+                                                           "proc_DataAnalysis 已创建。\r\n") +
+                                                Text(kDone)};
         QTest::newRow("counter table missing")
             << false << true << "INSERT" << statCalls
-            << QStringList{Text(kQuestion), QStringLiteral("统计表创建失败！\r\nrefused\r\n") + Text(kDone)};
+            << QStringList{
+                   Text(kQuestion),
+                   QStringLiteral("统计表创建失败！\r\nrefused\r\n存储过程 proc_DataAnalysis 未创建。\r\n") +
+                       Text(kNotAllDone)};
         QTest::newRow("procedure refused")
             << false << true << "create procedure"
             << statCalls + Truncates(kStatTables, 1) + QStringList{QStringLiteral("ExecuteSql: <script>")}
-            << QStringList{
-                   Text(kQuestion),
-                   QStringLiteral("统计表创建失败！\r\n创建SQL Server统计表存储过程出错：\r\nrefused\r\n") +
-                       Text(kDone)};
+            << QStringList{Text(kQuestion),
+                           QStringLiteral("统计表已清空，但存储过程 proc_DataAnalysis 创建失败！\r\n创建SQL "
+                                          "Server统计表存储过程出错：\r\nrefused\r\n") +
+                               Text(kNotAllDone)};
     }
 
     void sqlServerSetUp()
@@ -426,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(!connection.Calls().empty());
         QCOMPARE(connection.Calls().front().operation, std::string("ExecuteSqlNoCheck"));
         QCOMPARE(connection.Calls().front().sql, std::string("DROP TABLE conf_system"));
-        QCOMPARE(Texts(messages).last(), Text(kDone));
+        QVERIFY(Texts(messages).last().endsWith(Text(kDone)));
     }
 
     // Every mnemonic shown reaches its control from the keyboard.
@@ -458,7 +472,8 @@ private Q_SLOTS:
         QTest::keyClick(Box(&dialog, "chkCreateStat"), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(Texts(messages), (QStringList{Text(kQuestion), Text(kDone)}));
+        QCOMPARE(Texts(messages),
+                 (QStringList{Text(kQuestion), QStringLiteral("配置表已清空。\r\n") + Text(kDone)}));
         QCOMPARE(Calls(connection), Truncates(kCfgTables));
     }
 

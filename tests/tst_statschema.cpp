@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -446,7 +447,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ascii");
         QTest::newRow("MySQL")
             << "proc_DataAnalysis_mysql.sql"
-            << "CREATE DEFINER=`root`@`%` PROCEDURE `proc_DataAnalysis`(nAgentID int,nLogInID "
+            << "CREATE DEFINER=CURRENT_USER PROCEDURE `proc_DataAnalysis`(nAgentID int,nLogInID "
                "int,BeginTime datetime,EndTime datetime)\r\nBEGIN\r\n"
             << true;
         QTest::newRow("SQL Server") << "proc_DataAnalysis_sqlserver.sql"
@@ -577,10 +578,11 @@ private Q_SLOTS:
                      "SELECT ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = "
                      "DATABASE() AND ROUTINE_NAME = 'proc_DataAnalysis'"),
                  body);
+        // The account that makes it is its definer: one that exists wherever the procedure was made.
         QCOMPARE(
             db->QueryValue("SELECT CONCAT(DEFINER, ' ', ROUTINE_TYPE) FROM information_schema.ROUTINES WHERE "
                            "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'proc_DataAnalysis'"),
-            std::string("root@% PROCEDURE"));
+            db->QueryValue("SELECT CURRENT_USER()") + " PROCEDURE");
         QCOMPARE(
             db->QueryValue("SELECT GROUP_CONCAT(CONCAT(PARAMETER_NAME, ' ', DTD_IDENTIFIER) ORDER BY "
                            "ORDINAL_POSITION) FROM information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = "
@@ -588,13 +590,26 @@ private Q_SLOTS:
             std::string("nAgentID int(11),nLogInID int(11),BeginTime datetime,EndTime datetime"));
     }
 
+    // Set up and called by an installer's account, with every right on its database and none
+    // beyond, on a server that has no root@% (as MariaDB is installed).
     void procedureSumsUpOneLogin()
     {
-        QVERIFY(TestDatabase::DropTables(kTables));
-        QVERIFY(CStatSchema::CreateStatTables(*IOtlConnection::getInstance()));
-        QVERIFY(TestDatabase::Run({"DROP PROCEDURE IF EXISTS proc_DataAnalysis"}));
+        QCOMPARE(IOtlConnection::getInstance()->QueryValue(
+                     "SELECT COUNT(*) FROM mysql.user WHERE User = 'root' AND Host = '%'"),
+                 std::string("0"));
+        const std::unique_ptr<IOtlConnection> installer = IOtlConnection::getInstance()->NewSeparate();
         std::string error;
-        QVERIFY2(CStatSchema::CreateStatProcMySql(*IOtlConnection::getInstance(), error), error.c_str());
+        QVERIFY2(installer->ConnectDsn(TestDatabase::Dsn(),
+                                       qEnvironmentVariable("TARVEX_DB_INSTALLER_USER").toStdString(),
+                                       qEnvironmentVariable("TARVEX_DB_INSTALLER_PASS").toStdString(), error),
+                 error.c_str());
+        QCOMPARE(installer->QueryValue("SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES WHERE "
+                                       "PRIVILEGE_TYPE IN ('SUPER', 'SET USER')"),
+                 std::string("0"));
+        QVERIFY(TestDatabase::DropTables(kTables));
+        QVERIFY(TestDatabase::Run({"DROP PROCEDURE IF EXISTS proc_DataAnalysis"}));
+        QVERIFY(CStatSchema::CreateStatTables(*installer));
+        QVERIFY2(CStatSchema::CreateStatProcMySql(*installer, error), error.c_str());
         QVERIFY(TestDatabase::Run({
             AgentRow(7, 100, 28800, 600),
             AgentRow(7, 101, 100, 0),
@@ -637,7 +652,7 @@ private Q_SLOTS:
         }));
         const std::string keptBefore = Kept(7, 100);
 
-        QVERIFY(TestDatabase::Run({Call(7, 100)}));
+        QVERIFY2(installer->ExecuteSql(Call(7, 100)), installer->GetLastErrorText().c_str());
         // In the order of kWritten. Talk time 60 + 150 + 40 + 300 = 550; free time
         // 28800 - 550 - 600 (busy) - 65 (after-call work) = 27585.
         QCOMPARE(Figures(7, 100), std::string("27585|550|1|2|2|3|60|150|2|3|40|300|1|2|65|41|2|1|1|2|2"));
