@@ -12,6 +12,9 @@ int main(int argc, char* argv[])
     // The configuration-file commands run as a console program: no display needed.
     if (CCommandLine::IsCommand(argc, argv))
         return CCommandLine::Run(argc, argv);
+    // Qt would end the program with its own English words where no display is.
+    if (!CCommandLine::HasDisplay(argc, argv))
+        return CCommandLine::NoDisplay();
     QApplication application(argc, argv);
     InstallQtChineseTranslations(application);
     CFocusFrame::Install(application);

@@ -62,8 +62,8 @@ bool ResolveDataSource(const QCommandLineParser& parser, const QCommandLineOptio
     DsnValues stored;
     // Reading the settings creates them when missing; a command leaves the user's files alone.
     const bool haveStored = QFile::exists(QString::fromStdString(CDsnSettings::FileName()));
-    if (haveStored)
-        CDsnSettings::Read(stored);
+    const CDsnSettings::PasswordFound found =
+        haveStored ? CDsnSettings::Read(stored) : CDsnSettings::PasswordFound::Nowhere;
     source.dsn = parser.isSet(dsnOption) ? parser.value(dsnOption).toStdString() : stored.dsn;
     source.user = parser.isSet(userOption) ? parser.value(userOption).toStdString() : stored.user;
     if (source.dsn.empty()) {
@@ -76,15 +76,30 @@ bool ResolveDataSource(const QCommandLineParser& parser, const QCommandLineOptio
         source.password = qgetenv(kPasswordVariable).toStdString();
         return true;
     }
-    if (haveStored && source.dsn == stored.dsn && source.user == stored.user) {
+    const bool storedSource = haveStored && source.dsn == stored.dsn && source.user == stored.user;
+    if (storedSource &&
+        (found == CDsnSettings::PasswordFound::File || found == CDsnSettings::PasswordFound::Keyring)) {
         source.password = stored.password;
         return true;
+    }
+    // The window kept the password in a keyring that does not answer here (a terminal without
+    // a desktop session): asked for on the terminal, never taken as empty.
+    const bool inUnreachableKeyring =
+        storedSource && found == CDsnSettings::PasswordFound::KeyringUnavailable;
+    if (inUnreachableKeyring && !CTerminal::IsInteractive()) {
+        error = std::string("数据源 ") + source.dsn +
+                " 的密码保存在桌面密钥环中，但这里没有密钥环应答（没有桌面会话）。"
+                "请用 --password-file 指定的文件或环境变量 " +
+                kPasswordVariable + " 提供密码，或在终端中运行以输入密码";
+        return false;
     }
     if (!CTerminal::IsInteractive()) {
         // An account may have no password: tried without one, and said so should it fail.
         noPassword = true;
         return true;
     }
+    if (inUnreachableKeyring)
+        Print(stderr, "保存的密码在桌面密钥环中，但这里没有密钥环应答。\n");
     if (!CTerminal::ReadSecret("数据源 " + source.dsn + " 用户 " + source.user + " 的密码：",
                                source.password)) {
         error = "未输入密码";
@@ -407,28 +422,67 @@ std::string Usage()
     return "用法：" + forms.join(QStringLiteral("，")).toStdString() + "（选项详见 tarvex --help）";
 }
 
-const char* const kHelpOptions[] = {"-h", "--help", "-?", "--help-all"};
+/// The window's own options, which Qt takes: those followed by a value, then those alone.
+const char* const kWindowOptionsWithValue[] = {
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",     "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-style",         "-stylesheet", "-session",
+    "-display",     "-geometry",
+};
+const char* const kWindowOptionsAlone[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+bool IsOneOf(const char* word, const char* const* first, const char* const* last)
+{
+    // Qt takes its options with one dash or two.
+    const char* bare = std::strncmp(word, "--", 2) == 0 ? word + 1 : word;
+    return std::any_of(first, last, [bare](const char* option) { return std::strcmp(bare, option) == 0; });
+}
+
+std::string CommandWords()
+{
+    std::string words;
+    for (const Command& command : Commands())
+        words += (words.empty() ? "" : "、") + std::string(command.word);
+    return words;
+}
 
 } // namespace
 
 bool CCommandLine::IsCommand(int argc, char* argv[])
 {
-    // A first argument that is no option is a command, known or mistyped: a mistyped one is
-    // refused with the usage rather than taken for the window. Options alone (Qt's own, such
-    // as -platform) go to the window.
-    if (argc > 1 && argv[1][0] != '-')
-        return true;
     for (int index = 1; index < argc; ++index) {
-        for (const Command& command : Commands()) {
-            if (std::strcmp(argv[index], command.word) == 0)
-                return true;
+        const char* word = argv[index];
+        if (IsOneOf(word, std::begin(kWindowOptionsWithValue), std::end(kWindowOptionsWithValue)) &&
+            index + 1 < argc) {
+            ++index;
+            continue;
         }
-        for (const char* word : kHelpOptions) {
-            if (std::strcmp(argv[index], word) == 0)
-                return true;
-        }
+        if (IsOneOf(word, std::begin(kWindowOptionsAlone), std::end(kWindowOptionsAlone)))
+            continue;
+        return true;
     }
     return false;
+}
+
+bool CCommandLine::HasDisplay(int argc, char* argv[])
+{
+    const char* const platformOption[] = {"-platform"};
+    for (int index = 1; index < argc; ++index) {
+        if (IsOneOf(argv[index], std::begin(platformOption), std::end(platformOption)))
+            return true;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int CCommandLine::NoDisplay()
+{
+    Print(stderr,
+          "tarvex：Tarvex 窗口需要图形界面（桌面会话），这里没有（未设置 DISPLAY 或 WAYLAND_DISPLAY）。\n"
+          "无需图形界面的命令：" +
+              CommandWords() + "（详见 tarvex --help）。\n");
+    return kFailed;
 }
 
 int CCommandLine::Run(int argc, char* argv[])
@@ -452,11 +506,18 @@ int CCommandLine::Run(int argc, char* argv[])
     const Options options;
     parser.addOptions({options.dsn, options.user, options.passwordFile, options.yes, options.replace});
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("显示程序的版本"));
+    parser.addOption(version);
 
     if (!parser.parse(QCoreApplication::arguments()))
-        return Fail(parser.errorText().toStdString() + "（用法见 tarvex --help）");
+        return Fail(parser.errorText().toStdString() + "\n" + Usage());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         Print(stdout, parser.helpText().toStdString());
+        return kDone;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, std::string("tarvex ") + TARVEX_VERSION + "\n");
         return kDone;
     }
     const QStringList arguments = parser.positionalArguments();

@@ -14,8 +14,14 @@ public:
         kFailed = 2,
     };
 
-    /// Whether the arguments ask for a command (or its help) rather than for the window.
+    /// Whether the arguments ask for a command (or its help, or the version) rather than for the
+    /// window: anything but the window's own options does, so that a mistyped option is
+    /// refused with the usage instead of opening the window.
     static bool IsCommand(int argc, char* argv[]);
+    /// Whether the window has a display to open on (or a platform named for it).
+    static bool HasDisplay(int argc, char* argv[]);
+    /// Says that the window needs a graphical session and which commands need none; the exit code.
+    static int NoDisplay();
     /// Runs the command under a core application and returns the exit code.
     static int Run(int argc, char* argv[]);
 };

@@ -74,22 +74,31 @@ std::string CDsnSettings::FileName()
     return SettingsPath().toStdString();
 }
 
-void CDsnSettings::Read(DsnValues& values)
+CDsnSettings::PasswordFound CDsnSettings::Read(DsnValues& values)
 {
     const QString path = SettingsPath();
     QSettings settings(path, QSettings::IniFormat);
     if (!settings.childGroups().contains(kGroup) && !FileHasGroup(path)) {
         CreateEmptyGroup(path);
-        return;
+        return PasswordFound::Nowhere;
     }
     settings.beginGroup(kGroup);
     values.dsn = settings.value(kDsnKey).toString().toStdString();
     values.user = settings.value(kUserKey).toString().toStdString();
     // A password in the file is the newest: a write that reached the keyring removed it.
-    if (settings.contains(kPassKey))
+    if (settings.contains(kPassKey)) {
         values.password = settings.value(kPassKey).toString().toStdString();
-    else
-        CKeyring::Read(KeyringKey(values.dsn, values.user), values.password);
+        return PasswordFound::File;
+    }
+    switch (CKeyring::Read(KeyringKey(values.dsn, values.user), values.password)) {
+    case CKeyring::Result::Done:
+        return PasswordFound::Keyring;
+    case CKeyring::Result::NotFound:
+        return PasswordFound::Nowhere;
+    case CKeyring::Result::Unavailable:
+        break;
+    }
+    return PasswordFound::KeyringUnavailable;
 }
 
 bool CDsnSettings::Write(const DsnValues& values, PasswordPlace* place)

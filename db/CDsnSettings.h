@@ -24,11 +24,21 @@ public:
         File,
     };
 
+    /// Where Read found the password.
+    enum class PasswordFound
+    {
+        Nowhere,
+        File,
+        Keyring,
+        /// Not in the file, and no keyring answered: it may be kept in one that runs elsewhere.
+        KeyringUnavailable,
+    };
+
     /// Reads the three values into `values`; a missing key reads as empty. The password comes
     /// from the file where it holds one (written where no keyring was, or the old way), else
     /// from the keyring. When the group does not exist yet it is created empty and `values`
     /// is left as it was.
-    static void Read(DsnValues& values);
+    static PasswordFound Read(DsnValues& values);
     /// Stores all three values, empty ones included: the password in the keyring, and then
     /// no longer in the file (which moves a password stored the old way), or in the file
     /// where no keyring is available. False when they could not be stored.

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -344,6 +345,60 @@ private Q_SLOTS:
             console = WithPassword(console, "wrong");
         const Outcome outcome = Run(arguments, console);
         QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+    }
+
+    // The window kept the password in a keyring, and this terminal has none that answers: the
+    // command says where a password may come from instead of logging in with an empty one.
+    void storedPasswordInAKeyringThatDoesNotAnswer()
+    {
+        TestSettings settings;
+        {
+            QSettings stored(QString::fromStdString(CDsnSettings::FileName()), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Database/DSN"), QString::fromStdString(TestDatabase::Dsn()));
+            stored.setValue(QStringLiteral("Database/USER"), QString::fromStdString(TestDatabase::User()));
+        }
+        QTemporaryDir folder;
+        const Outcome outcome = Run({QStringLiteral("export"), folder.filePath(QStringLiteral("site.json"))},
+                                    Console(settings.Folder()));
+        QVERIFY2(outcome.exitCode == 2 && outcome.err.contains(QStringLiteral("密钥环")) &&
+                     outcome.err.contains(QStringLiteral("--password-file")) &&
+                     !outcome.err.contains(QStringLiteral("无法连接")),
+                 qPrintable(Shown(outcome)));
+    }
+
+    // Whatever else is given without a command: the version, a mistyped option, the window
+    // where there is no display to show it on.
+    void noCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("err");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                                 << "tarvex " TARVEX_VERSION "\n"
+                                 << QStringList();
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << ""
+                                        << QStringList{QStringLiteral("frobnicate"), QStringLiteral("用法")};
+        QTest::newRow("window without a display")
+            << QStringList() << 2 << ""
+            << QStringList{QStringLiteral("图形界面"), QStringLiteral("export"),
+                           QStringLiteral("convert-cluster")};
+        QTest::newRow("window option without a display")
+            << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << 2 << ""
+            << QStringList{QStringLiteral("图形界面")};
+    }
+    void noCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QStringList, err);
+        QTemporaryDir folder;
+        const Outcome outcome = Run(arguments, Console(folder.filePath(QStringLiteral("config"))));
+        QVERIFY2(outcome.exitCode == exitCode && outcome.out == out, qPrintable(Shown(outcome)));
+        for (const QString& said : err)
+            QVERIFY2(outcome.err.contains(said), qPrintable(Shown(outcome)));
+        QVERIFY2(!outcome.err.contains(QStringLiteral("xcb")), qPrintable(Shown(outcome)));
     }
 
     // A password that a connection string cannot carry as typed logs in as in the window.
