@@ -3,9 +3,14 @@
 #include "app/CSingleInstance.h"
 #include "app/CTarvexDlg.h"
 #include "config/database/CCfgDb.h"
+#include "config/database/CfgLoadAdvice.h"
+#include "config/document/CCfgDocument.h"
 #include "controls/UserMessage.h"
+#include "db/IOtlConnection.h"
 #include "dialogs/CDialogDsn.h"
 #include "dialogs/CDialogProgress.h"
+
+#include <QTimer>
 
 bool CTarvexApp::InitInstance()
 {
@@ -25,6 +30,13 @@ bool CTarvexApp::InitInstance()
     }
 
     CTarvexDlg mainWindow(*GetCfgDocument());
+    // Empty pages need a word on why: no tables yet, or a group that could not be read.
+    const std::string advice = CfgLoadAdvice(*IOtlConnection::getInstance(), GetCfgDocument()->LoadReport());
+    if (!advice.empty()) {
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, advice] {
+            ShowMessage(&mainWindow, advice, kApplicationTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+        });
+    }
     mainWindow.exec();
     return false;
 }

@@ -1,15 +1,19 @@
 #include "app/CTarvexDlg.h"
 
 #include "app/CCfgFileCommands.h"
+#include "app/CDatabaseMenu.h"
 #include "app/CPageEditCommands.h"
 #include "app/CPageFinder.h"
 #include "app/CUnsavedGroups.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/data/CCfgData.h"
+#include "config/database/CCfgLoader.h"
 #include "config/database/CCfgWriter.h"
+#include "config/database/CfgLoadAdvice.h"
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
+#include "config/document/CfgEditMerge.h"
 #include "controls/CBusyScope.h"
 #include "controls/CButtonST.h"
 #include "controls/CDialogUnits.h"
@@ -21,6 +25,7 @@
 #include "dialogs/CDialogCfgChanges.h"
 #include "dialogs/CDialogDbInit.h"
 #include "dialogs/CDialogDsn.h"
+#include "dialogs/CDialogProgress.h"
 #include "pages/CDialogCfgEhang.h"
 #include "pages/CDialogCfgFs.h"
 #include "pages/CDialogCfgIpo.h"
@@ -84,29 +89,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
 
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
-    QMenu* database = menuBar->addMenu(QStringLiteral("数据库(&D)"));
-    database->setObjectName(QStringLiteral("menuDatabase"));
-    QAction* dbInit = database->addAction(QStringLiteral("初始化数据库(&I)"));
-    dbInit->setObjectName(QStringLiteral("actionDbInit"));
-    QAction* dsnSetup = database->addAction(QStringLiteral("数据源设置(&S)"));
-    dsnSetup->setObjectName(QStringLiteral("actionDsnSetup"));
-    database->addSeparator();
-    QAction* exportCfg = database->addAction(QStringLiteral("导出配置到文件(&E)"));
-    exportCfg->setObjectName(QStringLiteral("actionExportCfg"));
-    QAction* importCfg = database->addAction(QStringLiteral("从文件导入配置(&M)"));
-    importCfg->setObjectName(QStringLiteral("actionImportCfg"));
-    QAction* compareCfg = database->addAction(QStringLiteral("与文件比较配置(&C)"));
-    compareCfg->setObjectName(QStringLiteral("actionCompareCfg"));
-    database->addSeparator();
-    QAction* exportSheet = database->addAction(QStringLiteral("导出表格(&X)..."));
-    exportSheet->setObjectName(QStringLiteral("actionExportSheet"));
-    QAction* importSheet = database->addAction(QStringLiteral("导入表格(&T)..."));
-    importSheet->setObjectName(QStringLiteral("actionImportSheet"));
-    database->addSeparator();
-    QAction* restoreBackup = database->addAction(QStringLiteral("恢复备份(&B)..."));
-    restoreBackup->setObjectName(QStringLiteral("actionRestoreBackup"));
-    QAction* convertForCluster = database->addAction(QStringLiteral("转换为集群表(&L)..."));
-    convertForCluster->setObjectName(QStringLiteral("actionConvertForCluster"));
+    auto* database = new CDatabaseMenu(menuBar, this);
     m_editCommands = new CPageEditCommands(
         this, menuBar, m_document, [this](CfgGroup group) { return PageOf(group); },
         [this](CfgGroup& group) {
@@ -212,17 +195,19 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     connect(m_btnLine, &QPushButton::clicked, this, [this] { ShowGroup(3); });
     connect(m_btnSave, &QPushButton::clicked, this, &CTarvexDlg::OnSave);
     connect(m_btnExit, &QPushButton::clicked, this, &CTarvexDlg::OnExit);
-    connect(dbInit, &QAction::triggered, this, &CTarvexDlg::OnDbInit);
-    connect(dsnSetup, &QAction::triggered, this, &CTarvexDlg::OnDsnSetup);
-    connect(exportCfg, &QAction::triggered, m_cfgFiles, &CCfgFileCommands::OnExportCfg);
-    connect(importCfg, &QAction::triggered, this, [this] { Writing([this] { m_cfgFiles->OnImportCfg(); }); });
-    connect(compareCfg, &QAction::triggered, m_cfgFiles, &CCfgFileCommands::OnCompareCfg);
-    connect(restoreBackup, &QAction::triggered, this,
+    connect(database, &CDatabaseMenu::DbInit, this, &CTarvexDlg::OnDbInit);
+    connect(database, &CDatabaseMenu::DsnSetup, this, &CTarvexDlg::OnDsnSetup);
+    connect(database, &CDatabaseMenu::ReadAgain, this, &CTarvexDlg::OnReadAgain);
+    connect(database, &CDatabaseMenu::ExportCfg, m_cfgFiles, &CCfgFileCommands::OnExportCfg);
+    connect(database, &CDatabaseMenu::ImportCfg, this,
+            [this] { Writing([this] { m_cfgFiles->OnImportCfg(); }); });
+    connect(database, &CDatabaseMenu::CompareCfg, m_cfgFiles, &CCfgFileCommands::OnCompareCfg);
+    connect(database, &CDatabaseMenu::RestoreBackup, this,
             [this] { Writing([this] { m_cfgFiles->OnRestoreBackup(); }); });
-    connect(exportSheet, &QAction::triggered, m_cfgFiles, &CCfgFileCommands::OnExportSheet);
-    connect(importSheet, &QAction::triggered, this,
+    connect(database, &CDatabaseMenu::ExportSheet, m_cfgFiles, &CCfgFileCommands::OnExportSheet);
+    connect(database, &CDatabaseMenu::ImportSheet, this,
             [this] { Writing([this] { m_cfgFiles->OnImportSheet(); }); });
-    connect(convertForCluster, &QAction::triggered, this,
+    connect(database, &CDatabaseMenu::ConvertForCluster, this,
             [this] { Writing([this] { m_cfgFiles->OnConvertForCluster(); }); });
     connect(about, &QAction::triggered, this, &CTarvexDlg::OnAbout);
 
@@ -630,21 +615,76 @@ void CTarvexDlg::OnAbout()
 
 void CTarvexDlg::OnDbInit()
 {
-    // The store and the pages keep what they show, even over tables just emptied; the next
-    // saves write them there without taking the emptied tables for a colleague's work.
     CDialogDbInit dialog(this);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    for (CfgGroup group : kCfgGroups)
-        m_document.NotePartlyWritten(group);
-    m_unsaved->Refresh();
+    // The pages show the tables as the initialisation left them; what the user had typed and
+    // not saved stays on its page, unsaved, to be saved into the new tables.
+    ReadDatabase(MsgAnswer::Keep);
 }
 
 void CTarvexDlg::OnDsnSetup()
 {
     CDialogDsn dialog(this);
-    if (dialog.DoModal() == QDialog::Accepted)
-        ShowDataSource();
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    ShowDataSource();
+    // The connection may lead to another database now: the pages show what it holds.
+    OnReadAgain();
+}
+
+void CTarvexDlg::OnReadAgain()
+{
+    m_unsaved->Refresh();
+    const std::vector<CfgGroup> unsaved = m_unsaved->Groups();
+    MsgAnswer edits = MsgAnswer::Discard;
+    if (!unsaved.empty()) {
+        edits = ShowMessage(this,
+                            CfgGroupNames(unsaved) +
+                                "有尚未保存的修改。\r\n保留修改：读取后它们仍在页面上，尚未保存；放弃修改："
+                                "页面显示数据库中现在的内容。",
+                            "重新读取", MsgButtons::KeepDiscardCancel, MsgIcon::Question);
+        if (edits != MsgAnswer::Keep && edits != MsgAnswer::Discard)
+            return;
+    }
+    ReadDatabase(edits);
+}
+
+void CTarvexDlg::ReadDatabase(MsgAnswer edits)
+{
+    m_unsaved->Refresh();
+    // Each page with unsaved edits copies itself, as a save would, before the pages are made anew.
+    CCfgData edited;
+    std::vector<CfgGroup> kept;
+    if (edits == MsgAnswer::Keep) {
+        kept = m_unsaved->Groups();
+        for (CfgGroup group : kept) {
+            CopyCfgGroup(m_document.Store(), edited, group);
+            PageOf(group)->UpdateCfg(edited);
+        }
+    }
+    IOtlConnection& db = *IOtlConnection::getInstance();
+    CCfgData cfg;
+    CfgLoadReport report;
+    {
+        CDialogProgress progress(this);
+        CCfgLoader::Load(db, progress, cfg, report, CfgLoadUse::Edit);
+    }
+    // The edits go on top of what was read; the reference is what was read, so they stay unsaved.
+    CCfgData merged;
+    for (CfgGroup group : kept) {
+        CopyCfgGroup(cfg, merged, group);
+        KeepCfgEdits(m_document.Reference(), edited, merged, group);
+    }
+    m_document.Adopt(cfg, report);
+    for (CfgGroup group : kept)
+        CopyCfgGroup(merged, m_document.Store(), group);
+    RebuildPages();
+    m_unsaved->Refresh();
+    ShowDataSource();
+    const std::string advice = CfgLoadAdvice(db, report);
+    if (!advice.empty())
+        ShowMessage(this, advice, "重新读取", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void CTarvexDlg::ShowDataSource()

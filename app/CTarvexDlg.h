@@ -2,6 +2,7 @@
 
 #include "app/CSingleInstance.h"
 #include "config/catalogue/CfgGroup.h"
+#include "controls/UserMessage.h"
 
 #include <QDialog>
 #include <array>
@@ -88,6 +89,11 @@ private:
     void OnAbout();
     void OnDbInit();
     void OnDsnSetup();
+    /// Reads the database again, asking first whether unsaved edits stay on their pages.
+    void OnReadAgain();
+    /// Reads the database into the document and shows it on every page; with `edits` Keep, a
+    /// page's unsaved edits stay on it, unsaved against what was read.
+    void ReadDatabase(MsgAnswer edits);
     /// Names the data source that Save writes to, as last confirmed.
     void ShowDataSource();
     /// Whether the window may end: with unsaved groups, after saving them or letting them go;

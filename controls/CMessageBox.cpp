@@ -52,6 +52,15 @@ MsgAnswer ShowMessageBox(const UserMessage& message)
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
+    case MsgButtons::KeepDiscardCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Discard | QMessageBox::Cancel);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("保留修改(&K)"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("放弃修改(&D)"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+        // Keeping loses nothing: Enter may do it.
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     box.exec();
     // The button pressed, not exec()'s result, which does not name every button the same way.
@@ -61,7 +70,7 @@ MsgAnswer ShowMessageBox(const UserMessage& message)
     case QMessageBox::Cancel:
         return MsgAnswer::Cancel;
     case QMessageBox::Yes:
-        return MsgAnswer::Yes;
+        return message.buttons == MsgButtons::KeepDiscardCancel ? MsgAnswer::Keep : MsgAnswer::Yes;
     case QMessageBox::No:
         return MsgAnswer::No;
     case QMessageBox::Save:

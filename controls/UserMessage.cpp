@@ -25,6 +25,7 @@ MsgAnswer EscapeAnswer(MsgButtons buttons)
     switch (buttons) {
     case MsgButtons::OkCancel:
     case MsgButtons::SaveDiscardCancel:
+    case MsgButtons::KeepDiscardCancel:
         return MsgAnswer::Cancel;
     case MsgButtons::YesNo:
         return MsgAnswer::No;

@@ -11,6 +11,7 @@ enum class MsgButtons
     OkCancel,
     YesNo,             // before something that cannot be taken back: 否 is the default
     SaveDiscardCancel, // 保存, 不保存, 取消
+    KeepDiscardCancel, // 保留修改, 放弃修改, 取消: unsaved edits before something replaces them
 };
 
 enum class MsgIcon
@@ -29,6 +30,7 @@ enum class MsgAnswer
     No,
     Save,
     Discard,
+    Keep,
 };
 
 struct UserMessage

@@ -284,10 +284,11 @@ private Q_SLOTS:
             items << (action->isSeparator() ? QStringLiteral("-")
                                             : action->objectName() + QLatin1Char(' ') + action->text());
         QCOMPARE(items, (QStringList{QStringLiteral("actionDbInit 初始化数据库(&I)"),
-                                     QStringLiteral("actionDsnSetup 数据源设置(&S)"), QStringLiteral("-"),
-                                     QStringLiteral("actionExportCfg 导出配置到文件(&E)"),
-                                     QStringLiteral("actionImportCfg 从文件导入配置(&M)"),
-                                     QStringLiteral("actionCompareCfg 与文件比较配置(&C)"),
+                                     QStringLiteral("actionDsnSetup 数据源设置(&S)"),
+                                     QStringLiteral("actionReadAgain 重新读取(&R)"), QStringLiteral("-"),
+                                     QStringLiteral("actionExportCfg 导出配置到文件(&E)..."),
+                                     QStringLiteral("actionImportCfg 从文件导入配置(&M)..."),
+                                     QStringLiteral("actionCompareCfg 与文件比较配置(&C)..."),
                                      QStringLiteral("-"), QStringLiteral("actionExportSheet 导出表格(&X)..."),
                                      QStringLiteral("actionImportSheet 导入表格(&T)..."), QStringLiteral("-"),
                                      QStringLiteral("actionRestoreBackup 恢复备份(&B)..."),

@@ -140,8 +140,15 @@ private Q_SLOTS:
             ClickButton(dsnDialog, "btnOk");
         });
         QVERIFY(!CTarvexApp().InitInstance());
-        // Loading reports in its own window; the only box is the main window's exit question.
-        QCOMPARE(messages.Texts(), std::vector<std::string>{"确定要退出Tarvex吗?"});
+        // Loading reports in its own window; a table missing is said once more where it stays in
+        // sight, then comes the main window's exit question.
+        std::vector<std::string> expected{"确定要退出Tarvex吗?"};
+        if (!missingTable.isEmpty())
+            expected.insert(
+                expected.begin(),
+                "数据库中缺少这些配置表：" + missingTable.toStdString() +
+                    "。\r\n请用 数据库 → 初始化数据库 创建（会清空已有的配置表，请先导出配置）。");
+        QCOMPARE(messages.Texts(), expected);
         QVERIFY(mainWindowAfterMs >= 0);
         QCOMPARE(GetCfgData()->CtiAddr, std::string("10.9.8.7"));
         QCOMPARE(GetCfgData()->Extens.GetCount(), std::size_t(1));

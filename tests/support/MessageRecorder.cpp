@@ -26,5 +26,12 @@ MsgAnswer MessageRecorder::Answer(const UserMessage& message)
         m_answers.pop_front();
         return answer;
     }
-    return message.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    switch (message.buttons) {
+    case MsgButtons::YesNo:
+        return MsgAnswer::Yes;
+    case MsgButtons::KeepDiscardCancel:
+        return MsgAnswer::Keep;
+    default:
+        return MsgAnswer::Ok;
+    }
 }

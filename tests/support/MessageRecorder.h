@@ -6,7 +6,7 @@
 #include <vector>
 
 /// Records every message the code under test shows and answers it; the next answers can be
-/// queued, otherwise Ok, Yes or the only button is pressed. Installed for its lifetime.
+/// queued, otherwise Ok, Yes, Keep or the only button is pressed. Installed for its lifetime.
 class MessageRecorder
 {
 public:
