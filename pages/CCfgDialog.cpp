@@ -378,6 +378,11 @@ void CCfgDialog::SetExtraHeight(int extra)
     UpdateScrollRange();
 }
 
+void CCfgDialog::SetEnterButton(QWidget* box, QAbstractButton* button)
+{
+    m_enterButtons.emplace_back(box, button);
+}
+
 bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -400,9 +405,14 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
         const auto& key = *static_cast<QKeyEvent*>(event);
         if (!IsEnterOrEscape(key))
             return false;
-        // Enter presses the button that has the focus, whatever kind of button it is.
-        if (auto* button = qobject_cast<QAbstractButton*>(watched);
-            button && IsEnter(key) && button->isEnabled())
+        // Enter presses the button that has the focus, whatever kind of button it is, or the
+        // command a box is filled for.
+        QAbstractButton* button = qobject_cast<QAbstractButton*>(watched);
+        for (const auto& [box, command] : m_enterButtons) {
+            if (box == watched)
+                button = command;
+        }
+        if (button && IsEnter(key) && button->isEnabled())
             button->click();
         return true;
     }

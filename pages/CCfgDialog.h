@@ -9,6 +9,7 @@
 class CLineGrid;
 class QColor;
 class QScrollBar;
+class QAbstractButton;
 class QTimer;
 
 /// Base of the configuration pages. A page is a borderless child of the main window, shown
@@ -110,6 +111,8 @@ protected:
     void BringIntoView(const QWidget* control) { ScrollIntoView(ShownWhole(control)); }
     /// Chains the tab order through `controls`, in the order given.
     static void SetTabOrder(const QList<QWidget*>& controls);
+    /// Enter in `box` presses `button`, the command the box is filled for.
+    void SetEnterButton(QWidget* box, QAbstractButton* button);
     /// Makes a list or grid of the form taller by its share of the window's extra height;
     /// its height at the window's least size is the one it has now.
     void GrowsWithWindow(QWidget* control);
@@ -138,6 +141,7 @@ private:
 
     CCfgEditHistory m_history;
     QTimer* m_noteLater;
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QAbstractButton>>> m_enterButtons;
     int m_nPageHeight = 0;
     int m_nScrollPos = 1;
 

@@ -67,8 +67,9 @@ std::string WithId(const char* format, int id)
     return text;
 }
 
-template <class Grid>
-void AddById(QWidget* page, Grid& grid, const QLineEdit& edit, const char* duplicateFormat)
+// As the extension form does: the box is emptied once its command has been done, and keeps
+// what was typed when it was refused.
+template <class Grid> void AddById(QWidget* page, Grid& grid, QLineEdit& edit, const char* duplicateFormat)
 {
     const int id = NumberIn(edit);
     if (grid.FindById(id)) {
@@ -76,15 +77,18 @@ void AddById(QWidget* page, Grid& grid, const QLineEdit& edit, const char* dupli
         return;
     }
     grid.AddNew(id);
+    edit.clear();
 }
 
-void DelById(QWidget* page, CRecordGrid& grid, const QLineEdit& edit, const char* missingFormat)
+void DelById(QWidget* page, CRecordGrid& grid, QLineEdit& edit, const char* missingFormat)
 {
     const int id = NumberIn(edit);
-    if (CPropertyGridProperty* group = grid.FindById(id))
+    if (CPropertyGridProperty* group = grid.FindById(id)) {
         grid.DeleteProperty(group);
-    else
+        edit.clear();
+    } else {
         ShowMessage(page, WithId(missingFormat, id), "ID不存在");
+    }
 }
 
 } // namespace
@@ -176,6 +180,13 @@ CDialogCfgLine::CDialogCfgLine(const CCfgData& cfg, QWidget* parent) : CCfgDialo
         delTrunkMatch,
         m_gridTrunkMatch,
     });
+
+    // Enter in a form's box adds what it names.
+    for (const auto& [box, add] :
+         {std::pair{m_editFirstExten, addExten}, std::pair{m_editExtenCount, addExten},
+          std::pair{m_editSipAccountId, addSipAccount}, std::pair{m_editTrunkItemId, addTrunkItem},
+          std::pair{m_editTrunkMatchId, addTrunkMatch}})
+        SetEnterButton(box, add);
 
     connect(addExten, &QPushButton::clicked, this, &CDialogCfgLine::OnAddExten);
     connect(delExten, &QPushButton::clicked, this, &CDialogCfgLine::OnDelExten);

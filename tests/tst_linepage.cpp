@@ -940,19 +940,20 @@ private Q_SLOTS:
         QCOMPARE(control.GetPropertyCount(), 2);
         m_messages->Clear();
 
-        // A loaded ID is taken too.
+        // A loaded ID is taken too; a refused command keeps what was typed.
         edit->setText(QStringLiteral("4"));
         press(add);
         CheckOneMessage(window, Utf8(duplicate.arg(4)), "ID重复");
         QCOMPARE(edit->text(), QStringLiteral("4"));
         m_messages->Clear();
 
-        // Deleting removes the group with its rows, and leaves the box as it is.
+        // Deleting removes the group with its rows, and empties the box as adding does.
         press(del);
         QVERIFY(m_messages->Messages().empty());
         QCOMPARE(Captions(control), QStringList{caption.arg(0)});
         QCOMPARE(Rows(control).size(), control.GetProperty(0)->GetSubItemsCount() + 1);
-        QCOMPARE(edit->text(), QStringLiteral("4"));
+        QCOMPARE(edit->text(), QString());
+        edit->setText(QStringLiteral("4"));
         press(del);
         CheckOneMessage(window, Utf8(missing.arg(4)), "ID不存在");
         QCOMPARE(edit->text(), QStringLiteral("4"));
@@ -967,7 +968,7 @@ private Q_SLOTS:
         edit->setText(QStringLiteral("2147483647"));
         press(add);
         QCOMPARE(Captions(control), (QStringList{caption.arg(0), caption.arg(2147483647)}));
-        edit->clear();
+        QCOMPARE(edit->text(), QString());
         press(del);
         QCOMPARE(Captions(control), (QStringList{caption.arg(2147483647)}));
         QVERIFY(m_messages->Messages().empty());
@@ -1070,35 +1071,62 @@ private Q_SLOTS:
         QVERIFY(InView(window.page, window.Edit("editTrunkMatchId")));
     }
 
-    void enterInTheBoxesAndEscapeAnywhereChangeNothing()
+    void enterInABoxAddsWhatItNamesAndEscapeChangesNothing()
     {
         CCfgData& cfg = *GetCfgData();
         cfg.Extens.SetAt(8001, "a");
         AddAccount(cfg, 1, "a", 5060, true);
         PageWindow window;
         QVERIFY(window.Show());
+
+        // Escape in any box or control leaves everything as it was.
         const QStringList extens = Rows(window.Extens());
         const QStringList accounts = Rows(window.Accounts());
-        for (const char* box : {"editFirstExten", "editExtenCount", "editSipAccountId", "editTrunkItemId",
-                                "editTrunkMatchId"}) {
-            QLineEdit* edit = window.Edit(box);
-            edit->setFocus();
-            QTest::keyClicks(edit, QStringLiteral("8002"));
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-                QTest::keyClick(edit, key);
-            QCOMPARE(edit->text(), QStringLiteral("8002"));
-            edit->clear();
-        }
-        for (const char* control : {"gridExten", "gridSipAccount", "btnAddExten", "btnDelSipAccount"}) {
+        for (const char* control : {"editFirstExten", "editSipAccountId", "gridExten", "gridSipAccount",
+                                    "btnAddExten", "btnDelSipAccount"}) {
             window.Control(control)->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                QTest::keyClicks(edit, QStringLiteral("8002"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+                QCOMPARE(edit->text(), QStringLiteral("8002"));
+                edit->clear();
+            }
         }
         QVERIFY(window.dialog.isVisible());
         QVERIFY(window.page->isVisible());
-        QVERIFY(m_messages->Messages().empty());
         QCOMPARE(Rows(window.Extens()), extens);
         QCOMPARE(Rows(window.Accounts()), accounts);
-        QCOMPARE(Rows(window.Items()), QStringList());
+
+        // Enter in either extension box adds, as 添加 does, and empties both boxes.
+        window.Edit("editFirstExten")->setText(QStringLiteral("8002"));
+        QTest::keyClicks(window.Edit("editExtenCount"), QStringLiteral("2"));
+        QTest::keyClick(window.Edit("editExtenCount"), Qt::Key_Return);
+        QCOMPARE(Rows(window.Extens()),
+                 (extens + QStringList{QStringLiteral("8002=8002"), QStringLiteral("8003=8003")}));
+        QCOMPARE(window.Edit("editFirstExten")->text(), QString());
+
+        // Enter in an ID box adds that record and empties the box; an ID taken is refused and
+        // stays typed, so that it can be corrected.
+        const auto enter = [&window](const char* box, const char* id, Qt::Key key) {
+            QLineEdit* edit = window.Edit(box);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromLatin1(id));
+            QTest::keyClick(edit, key);
+            return edit->text();
+        };
+        QCOMPARE(enter("editSipAccountId", "2", Qt::Key_Return), QString());
+        QCOMPARE(enter("editTrunkItemId", "3", Qt::Key_Enter), QString());
+        QCOMPARE(enter("editTrunkMatchId", "4", Qt::Key_Return), QString());
+        QVERIFY(m_messages->Messages().empty());
+        QCOMPARE(Captions(window.Accounts()),
+                 (QStringList{QStringLiteral("SIP账户1"), QStringLiteral("SIP账户2")}));
+        QCOMPARE(Captions(window.Items()), QStringList{QStringLiteral("中继项3")});
+        QCOMPARE(Captions(GridNamed(window, QStringLiteral("gridTrunkMatch"))),
+                 QStringList{QStringLiteral("中继匹配4")});
+        QCOMPARE(enter("editSipAccountId", "1", Qt::Key_Return), QStringLiteral("1"));
+        CheckOneMessage(window, "ID = 1的SIP注册账户已存在，请更换ID后重新添加", "ID重复");
+        QCOMPARE(Captions(window.Accounts()).size(), 2);
     }
 
     void enterOnAFocusedButtonPressesIt()

@@ -69,12 +69,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<QString>("advice");
         QTest::newRow("every table there") << QStringList() << QString();
-        QTest::newRow("no configuration table") << QStringList{QStringLiteral("<all>")}
-                                                << QStringLiteral("数据库中还没有配置表：请用 数据库 → 初始化数据库 创建");
+        QTest::newRow("no configuration table")
+            << QStringList{QStringLiteral("<all>")}
+            << QStringLiteral("数据库中还没有配置表：请用 数据库 → 初始化数据库 创建");
         QTest::newRow("two missing")
             << QStringList{QStringLiteral("conf_dev"), QStringLiteral("conf_trunk_match")}
-            << QStringLiteral("数据库中缺少这些配置表：conf_dev、conf_trunk_match。\r\n请用 数据库 → 初始化数据库 "
-                              "创建（会清空已有的配置表，请先导出配置）。");
+            << QStringLiteral(
+                   "数据库中缺少这些配置表：conf_dev、conf_trunk_match。\r\n请用 数据库 → 初始化数据库 "
+                   "创建（会清空已有的配置表，请先导出配置）。");
     }
     void adviceAfterALoad()
     {
@@ -90,7 +92,8 @@ private Q_SLOTS:
         }
         QVERIFY(TestDatabase::DropTables(tables));
         LoadAsAtStartUp();
-        QCOMPARE(QString::fromStdString(CfgLoadAdvice(*IOtlConnection::getInstance(), GetCfgDocument()->LoadReport())),
+        QCOMPARE(QString::fromStdString(
+                     CfgLoadAdvice(*IOtlConnection::getInstance(), GetCfgDocument()->LoadReport())),
                  advice);
     }
 
@@ -100,10 +103,11 @@ private Q_SLOTS:
         QVERIFY(ConfigTables::CreateEmpty());
         QVERIFY(TestDatabase::Run({"ALTER TABLE conf_sip_account DROP COLUMN reg"}));
         LoadAsAtStartUp();
-        const QString advice =
-            QString::fromStdString(CfgLoadAdvice(*IOtlConnection::getInstance(), GetCfgDocument()->LoadReport()));
+        const QString advice = QString::fromStdString(
+            CfgLoadAdvice(*IOtlConnection::getInstance(), GetCfgDocument()->LoadReport()));
         QVERIFY2(advice.startsWith(QStringLiteral("这些配置未能从数据库完整读取")) &&
-                     advice.contains(QStringLiteral("线路配置：")) && advice.contains(QStringLiteral("重新读取（F5）")) &&
+                     advice.contains(QStringLiteral("线路配置：")) &&
+                     advice.contains(QStringLiteral("重新读取（F5）")) &&
                      !advice.contains(QStringLiteral("中间件配置：")),
                  qPrintable(advice));
         QVERIFY(ConfigTables::CreateEmpty());
@@ -162,10 +166,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("addr");
         QTest::addColumn<bool>("marked");
-        QTest::newRow("nothing unsaved") << false << -1 << "1111" << "10.1.1.2" << false;
-        QTest::newRow("keep") << true << int(MsgAnswer::Keep) << "9999" << "10.1.1.2" << true;
-        QTest::newRow("discard") << true << int(MsgAnswer::Discard) << "1111" << "10.1.1.2" << false;
-        QTest::newRow("cancel") << true << int(MsgAnswer::Cancel) << "9999" << "10.1.1.1" << true;
+        QTest::newRow("nothing unsaved") << false << -1 << "1111"
+                                         << "10.1.1.2" << false;
+        QTest::newRow("keep") << true << int(MsgAnswer::Keep) << "9999"
+                              << "10.1.1.2" << true;
+        QTest::newRow("discard") << true << int(MsgAnswer::Discard) << "1111"
+                                 << "10.1.1.2" << false;
+        QTest::newRow("cancel") << true << int(MsgAnswer::Cancel) << "9999"
+                                << "10.1.1.1" << true;
     }
     void readAgain()
     {
@@ -226,7 +234,8 @@ private Q_SLOTS:
         window.Click("btnSave");
         QVERIFY2(!messages.Texts().empty() && messages.Texts().back() == "线路配置信息保存成功",
                  messages.Texts().empty() ? "" : messages.Texts().back().c_str());
-        QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_line WHERE type = 0 ORDER BY id", 1), (Texts{"7001", "8001"}));
+        QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_line WHERE type = 0 ORDER BY id", 1),
+                 (Texts{"7001", "8001"}));
         QCOMPARE(TestDatabase::Rows("SELECT account FROM conf_sip_account", 1), Texts{"acc5"});
     }
 };

@@ -23,11 +23,12 @@ bool MissingTables(IOtlConnection& db, std::vector<std::string>& missing, std::s
     std::string list;
     for (const std::string& table : wanted)
         list += (list.empty() ? "'" : ", '") + table + "'";
-    const std::string sql = db.GetDbType() == DbTypeSqlServer
-                                ? "SELECT name FROM sys.tables WHERE name IN (" + list + ")"
-                                : "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                                  "AND TABLE_NAME IN (" +
-                                      list + ")";
+    const std::string sql =
+        db.GetDbType() == DbTypeSqlServer
+            ? "SELECT name FROM sys.tables WHERE name IN (" + list + ")"
+            : "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+              "AND TABLE_NAME IN (" +
+                  list + ")";
     const RecordsetPtr rows(db.OpenRecordset(sql));
     if (!rows)
         return false;
@@ -40,8 +41,9 @@ bool MissingTables(IOtlConnection& db, std::vector<std::string>& missing, std::s
     for (const std::string& table : wanted) {
         // Table names compare without case, as the servers compare them on the usual systems.
         const bool there = std::any_of(present.begin(), present.end(), [&table](const std::string& name) {
-            return std::equal(name.begin(), name.end(), table.begin(), table.end(),
-                              [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+            return std::equal(
+                name.begin(), name.end(), table.begin(), table.end(),
+                [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
         });
         if (!there)
             missing.push_back(table);
