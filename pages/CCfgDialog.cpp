@@ -42,13 +42,14 @@ bool IsUndoOrRedo(const QKeyEvent& event)
 }
 
 /// Whether `object` is a list or grid, or part of one, such as the editor of a cell.
-bool InItemView(const QObject* object)
+/// The list or grid `object` is, or is inside (a cell's editor), if any.
+const QAbstractItemView* ItemViewOf(const QObject* object)
 {
     for (; object; object = object->parent()) {
-        if (qobject_cast<const QAbstractItemView*>(object))
-            return true;
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(object))
+            return view;
     }
-    return false;
+    return nullptr;
 }
 
 /// A turn of the wheel, as opposed to a horizontal tilt or the markers that open and close
@@ -395,7 +396,7 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
         }
         // Undo and redo are the page's, also in a box that has undo of its own: the box's
         // typing is a step of the page. An open cell editor keeps them.
-        if (IsUndoOrRedo(key) && !InItemView(watched)) {
+        if (IsUndoOrRedo(key) && !ItemViewOf(watched)) {
             event->ignore();
             return true;
         }
@@ -432,10 +433,14 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
         return false;
     case QEvent::FocusIn: {
         auto* control = static_cast<QWidget*>(watched);
-        if (m_form->isAncestorOf(control))
-            m_lastFocus = control;
-        if (!m_bFocusingOnShow && IsMoveToShow(static_cast<QFocusEvent*>(event)->reason()) &&
-            m_form->isAncestorOf(control))
+        if (!m_form->isAncestorOf(control))
+            return false;
+        // A cell's editor opening or closing moves the focus inside its grid: the rows stay
+        // where they are, under the mouse.
+        const QAbstractItemView* view = ItemViewOf(control);
+        const bool withinOneGrid = view && view == ItemViewOf(m_lastFocus);
+        m_lastFocus = control;
+        if (!m_bFocusingOnShow && !withinOneGrid && IsMoveToShow(static_cast<QFocusEvent*>(event)->reason()))
             ScrollIntoView(ShownWhole(control));
         return false;
     }

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 #include <climits>
 #include <memory>
 
@@ -1143,6 +1144,48 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         QCOMPARE(Rows(window.Extens()), (QStringList{QStringLiteral("100=100"), QStringLiteral("101=101")}));
         QVERIFY(m_messages->Messages().empty());
+    }
+
+    void editingACellLeavesThePageWhereItIs()
+    {
+        for (int id = 1; id <= 8; ++id)
+            AddAccount(*GetCfgData(), id, "account", 5060, true);
+        PageWindow window;
+        QVERIFY(window.Show());
+        CPropertyGridCtrl& grid = GridNamed(window, QStringLiteral("gridSipAccount"));
+        auto* view = grid.findChild<QTreeView*>();
+        auto* bar = window.page->findChild<QScrollBar*>(QStringLiteral("pageScrollBar"));
+        // The page scrolled so that the grid's top is out of sight above.
+        bar->setSliderPosition(bar->value() + grid.mapTo(window.page, QPoint()).y() + grid.height() / 3);
+        bar->triggerAction(QAbstractSlider::SliderMove);
+        const auto gridTop = [&] { return grid.mapTo(window.page, QPoint()).y(); };
+        const int top = gridTop();
+        QVERIFY(top < 0);
+        QPoint cell(view->viewport()->width() * 3 / 4,
+                    view->viewport()->mapFrom(window.page, QPoint(0, 0)).y() + 40);
+        while (view->indexAt(cell).data() != QStringLiteral("account"))
+            cell.ry() += 4;
+
+        // Opened by the mouse, taken with Enter, opened by F2, abandoned with Escape.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QCOMPARE(gridTop(), top);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(gridTop(), top);
+        QTest::keyClick(view, Qt::Key_F2);
+        QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(gridTop(), top);
+
+        // Coming to the grid from another control still shows it whole.
+        window.Edit("editSipAccountId")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusedControl(window.page), QStringLiteral("gridSipAccount"));
+        QVERIFY(gridTop() >= 0);
     }
 
     void aGridEditByKeyboardInsideThePage()
