@@ -1,8 +1,7 @@
 #include "pages/CGridSipAccount.h"
 
 CGridSipAccount::CGridSipAccount(QWidget* parent)
-    : CRecordGridOf(parent, CsvList::SipAccounts, SipAccountTable(),
-                    {QStringLiteral("SIP账户%1"), 4, false, {}})
+    : CRecordGridOf(parent, CsvList::SipAccounts, SipAccountTable(), {QStringLiteral("SIP账户%1"), 4, false})
 {
     setObjectName(QStringLiteral("gridSipAccount"));
 }

@@ -23,9 +23,10 @@ std::unique_ptr<CPropertyGridProperty> CRecordGrid::NewGroup(const QString& capt
 }
 
 void CRecordGrid::AddText(CPropertyGridProperty& group, const QString& label, const std::string& text,
-                          int roomBytes)
+                          int roomBytes, const QString& description)
 {
-    auto row = CPropertyGridProperty::NewValue(label, QString::fromStdString(text), {}, group.GetData());
+    auto row =
+        CPropertyGridProperty::NewValue(label, QString::fromStdString(text), description, group.GetData());
     if (roomBytes > 0)
         row->SetMaxUtf8Bytes(roomBytes);
     group.AddSubItem(std::move(row));

@@ -28,7 +28,7 @@ protected:
     static std::unique_ptr<CPropertyGridProperty> NewGroup(const QString& captionFormat, int nId);
     /// A text field of a record: typing stops at `roomBytes` bytes of UTF-8 (0: no limit).
     static void AddText(CPropertyGridProperty& group, const QString& label, const std::string& text,
-                        int roomBytes);
+                        int roomBytes, const QString& description = {});
     /// A number field, shown as signed decimal; only a whole number from `minimum` to `maximum`
     /// can be typed.
     static void AddNumber(CPropertyGridProperty& group, const QString& label, int value, int minimum,

@@ -9,13 +9,6 @@
 #include <string>
 #include <vector>
 
-/// What a grid explains of one field in its description area.
-struct GridFieldLook
-{
-    const char* column;
-    QString description;
-};
-
 /// A record grid read from the description of its record kind: one value row per field but
 /// the ID, in the description's order, labelled as the description labels them; texts
 /// stop at the room of their field, flags are chosen from true and false, numbers with
@@ -105,7 +98,6 @@ protected:
         QString caption; // %1 stands for the ID
         int nameShare;
         bool descriptionArea;
-        std::vector<GridFieldLook> fields;
     };
 
     CRecordGridOf(QWidget* parent, CsvList list, const RecordTable<Record>& table, Look look)
@@ -118,27 +110,17 @@ protected:
     }
 
 private:
-    const GridFieldLook* LookOf(const RecordField<Record>& field) const
-    {
-        for (const GridFieldLook& look : m_look.fields) {
-            if (std::string(look.column) == field.column)
-                return &look;
-        }
-        return nullptr;
-    }
-
     std::unique_ptr<CPropertyGridProperty> NewRecordGroup(const Record& rec) const
     {
         auto group = NewGroup(m_look.caption, rec.*(m_id->number));
         for (const RecordField<Record>* field : m_shown) {
             const QString label = QString::fromUtf8(field->label);
-            const GridFieldLook* look = LookOf(*field);
-            const QString description = look ? look->description : QString();
+            const QString description = field->help ? QString::fromUtf8(field->help) : QString();
             QStringList options;
             for (const std::string& option : field->options)
                 options.push_back(QString::fromStdString(option));
             if (field->kind == FieldKind::Text)
-                AddText(*group, label, field->text(rec), static_cast<int>(field->room));
+                AddText(*group, label, field->text(rec), static_cast<int>(field->room), description);
             else if (field->kind == FieldKind::Flag)
                 AddChoice(*group, label, QString::fromStdString(field->Spelled(rec)),
                           {QStringLiteral("true"), QStringLiteral("false")}, description);

@@ -445,12 +445,17 @@ private Q_SLOTS:
         QTest::newRow("trunk item, SIP account")
             << items << 3 << QStringLiteral("数字E1中继该值填写-1") << QStringList();
         const QString matches = QStringLiteral("gridTrunkMatch");
-        QTest::newRow("trunk match, prefix") << matches << 0 << QString() << QStringList();
-        QTest::newRow("trunk match, number") << matches << 1 << QString() << QStringList();
-        QTest::newRow("trunk match, trunk item") << matches << 2 << QString() << QStringList();
-        QTest::newRow("trunk match, priority") << matches << 3 << QStringLiteral("相同字冠优先级高的先被匹配")
-                                               << QStringList{QStringLiteral("1"), QStringLiteral("2"),
-                                                              QStringLiteral("3"), QStringLiteral("4")};
+        QTest::newRow("trunk match, prefix")
+            << matches << 0 << QStringLiteral("被叫号码以此字冠开头的呼叫，按本规则选中继项呼出")
+            << QStringList();
+        QTest::newRow("trunk match, number")
+            << matches << 1 << QStringLiteral("经本规则呼出时，向对端送出的主叫号码") << QStringList();
+        QTest::newRow("trunk match, trunk item")
+            << matches << 2 << QStringLiteral("呼出所用的中继项：填上面“中继项”中的一个ID") << QStringList();
+        QTest::newRow("trunk match, priority")
+            << matches << 3 << QStringLiteral("相同字冠优先级高的先被匹配：1 最高，4 最低（新规则为 4）")
+            << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                           QStringLiteral("4")};
     }
 
     void fieldsTheirDescriptionsAndOptions()

@@ -52,6 +52,8 @@ template <class Record> struct RecordField
     /// A number chosen from these values only, never typed; empty for any number. A flag is
     /// always one of "true" and "false".
     std::vector<std::string> options = {};
+    /// What the field is for, as a grid explains it under its rows; null where the label says it.
+    const char* help = nullptr;
     /// The numbers a user may enter (in a grid, a spreadsheet): the column's, or a port's.
     int minimum = std::numeric_limits<int>::min();
     int maximum = std::numeric_limits<int>::max();
@@ -110,6 +112,12 @@ template <class Record> struct RecordField
         RecordField field = *this;
         field.minimum = kSmallestPort;
         field.maximum = kLargestPort;
+        return field;
+    }
+    RecordField Help(const char* purpose) const
+    {
+        RecordField field = *this;
+        field.help = purpose;
         return field;
     }
     RecordField Options(std::vector<std::string> values) const
