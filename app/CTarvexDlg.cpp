@@ -26,6 +26,7 @@
 #include "dialogs/CDialogDbInit.h"
 #include "dialogs/CDialogDsn.h"
 #include "dialogs/CDialogProgress.h"
+#include "dialogs/CGuideDlg.h"
 #include "pages/CDialogCfgEhang.h"
 #include "pages/CDialogCfgFs.h"
 #include "pages/CDialogCfgIpo.h"
@@ -100,6 +101,9 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
         });
     QMenu* help = menuBar->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("menuHelp"));
+    QAction* guide = help->addAction(QStringLiteral("使用说明(&G)"));
+    guide->setObjectName(QStringLiteral("actionGuide"));
+    guide->setShortcut(QKeySequence::HelpContents);
     QAction* about = help->addAction(QStringLiteral("关于Tarvex(&A)"));
     about->setObjectName(QStringLiteral("actionAbout"));
 
@@ -209,6 +213,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
             [this] { Writing([this] { m_cfgFiles->OnImportSheet(); }); });
     connect(database, &CDatabaseMenu::ConvertForCluster, this,
             [this] { Writing([this] { m_cfgFiles->OnConvertForCluster(); }); });
+    connect(guide, &QAction::triggered, this, &CTarvexDlg::OnGuide);
     connect(about, &QAction::triggered, this, &CTarvexDlg::OnAbout);
 
     m_marker.Mark(QString::fromStdString(ApplicationName()), this);
@@ -605,6 +610,16 @@ void CTarvexDlg::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void CTarvexDlg::OnGuide()
+{
+    // One guide, beside the window: asked for again, it comes to the front.
+    if (!m_guide)
+        m_guide = new CGuideDlg(this);
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
 }
 
 void CTarvexDlg::OnAbout()

@@ -20,6 +20,7 @@ class CDialogCfgEhang;
 class CDialogCfgFs;
 class CDialogCfgIpo;
 class CDialogCfgSys;
+class CGuideDlg;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -86,6 +87,8 @@ private:
     /// Lays out the three group tiles in a row from the window's top-left corner.
     void LayOutTiles();
     void OnExit();
+    /// Shows the user's guide beside the window.
+    void OnGuide();
     void OnAbout();
     void OnDbInit();
     void OnDsnSetup();
@@ -133,6 +136,7 @@ private:
     CPageEditCommands* m_editCommands;
     CPageFinder* m_finder;
     CUnsavedGroups* m_unsaved;
+    CGuideDlg* m_guide = nullptr;
     CSingleInstance m_marker;
     bool m_writing = false;
     bool m_closeWanted = false;

@@ -21,7 +21,7 @@ fi
 echo "== contents of $(basename "$deb")"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 expected=(./usr/bin/tarvex ./usr/share/applications/tarvex.desktop ./usr/share/man/man1/tarvex.1.gz
-          ./usr/share/doc/tarvex/copyright ./usr/share/doc/tarvex/changelog.gz)
+          ./usr/share/doc/tarvex/copyright ./usr/share/doc/tarvex/changelog.gz ./usr/share/doc/tarvex/guide.html)
 for size in 16 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/tarvex.png")
 done

@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace {
@@ -1132,6 +1133,37 @@ private Q_SLOTS:
         // Nothing is reloaded: the page and the store keep what they held.
         QCOMPARE(window.Find<QLineEdit>("editCtiPort")->text(), QStringLiteral("5678"));
         QCOMPARE(GetCfgData()->CtiPort, std::string("1234"));
+        QVERIFY(window.dialog.isVisible());
+        QVERIFY(messages.Messages().empty());
+    }
+
+    void theGuideOpensBesideTheWindow()
+    {
+        TestSettings settings;
+        MessageRecorder messages;
+        Window window;
+        QVERIFY(window.Active());
+        QTest::keyClick(&window.dialog, Qt::Key_F1);
+        auto* guide = window.dialog.findChild<QDialog*>(QStringLiteral("CGuideDlg"));
+        QVERIFY(guide);
+        QVERIFY(guide->isVisible());
+        QVERIFY(!guide->isModal());
+        // The ten steps of the first day, read by keyboard from the start.
+        auto* text = guide->findChild<QTextBrowser*>(QStringLiteral("guideText"));
+        // As a window manager gives a new window the focus.
+        QVERIFY(QTest::qWaitForWindowExposed(guide));
+        guide->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(guide));
+        QCOMPARE(QApplication::focusWidget(), text);
+        const QString shown = text->toPlainText();
+        for (const char* step : {"1. 数据源", "2. 初始化数据库", "3. 中间件配置", "4. 设备配置",
+                                 "5. 线路配置", "6. 保存", "7. 配置文件", "8. 电子表格", "9. 备份", "10. "})
+            QVERIFY2(shown.contains(QString::fromUtf8(step)), step);
+        // Asked for again, the same guide; Escape puts it away, and the window goes on.
+        window.dialog.findChild<QAction*>(QStringLiteral("actionGuide"))->trigger();
+        QCOMPARE(window.dialog.findChildren<QDialog*>(QStringLiteral("CGuideDlg")).size(), 1);
+        QTest::keyClick(text, Qt::Key_Escape);
+        QVERIFY(!guide->isVisible());
         QVERIFY(window.dialog.isVisible());
         QVERIFY(messages.Messages().empty());
     }
