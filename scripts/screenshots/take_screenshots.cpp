@@ -138,7 +138,7 @@ const char* const kLineSections[][2] = {{"labelSipAccountHeading", "main-window-
 // The data source dialog, two groups, the larger window, the three lines sections, the three
 // device kinds, the IPO trunk lines, the viewer of the changes, the unsaved mark, the device
 // type chosen, the backups and the exit question.
-constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 1 + 1 + 1 + 4 + 1 + 2;
+constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 1 + 1 + 1 + 4 + 1 + 2 + 1;
 
 /// Lets the window run for `milliseconds`.
 void RunFor(int milliseconds)
@@ -254,6 +254,12 @@ int main(int argc, char* argv[])
                 Click(backups, "btnClose");
             });
             Trigger(main, "actionRestoreBackup");
+            // The user's guide, beside the window.
+            Trigger(main, "actionGuide");
+            RunFor(200);
+            auto* guide = main->findChild<QWidget*>(QStringLiteral("CGuideDlg"));
+            Save(guide, QStringLiteral("guide.png"));
+            guide->close();
             // The edit menu, open over the lines page; the window was left for the dialogs above,
             // so it is brought back to the front first.
             Click(main, "btnLine");
