@@ -193,11 +193,16 @@ private Q_SLOTS:
         Window window;
         QVERIFY(window.Exposed());
         window.Click("btnLine");
+        // Enter in a box of a form adds what it names (the page's own test); Escape anywhere,
+        // and Enter in a list, leave the window as it is.
         for (const char* name : {"editFirstExten", "editExtenCount", "editSipAccountId", "gridSipAccount"}) {
             QWidget* control = window.Find(name);
             control->setFocus();
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-                QTest::keyClick(QApplication::focusWidget(), key);
+            const bool list = qobject_cast<CGridSipAccount*>(control) != nullptr;
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                if (list || key == Qt::Key_Escape)
+                    QTest::keyClick(QApplication::focusWidget(), key);
+            }
         }
         QVERIFY(window.dialog.isVisible());
         QCOMPARE(window.dialog.CurrentGroup(), 3);
