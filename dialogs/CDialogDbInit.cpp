@@ -1,7 +1,7 @@
 #include "dialogs/CDialogDbInit.h"
 
 #include "config/database/CCfgDb.h"
-#include "config/database/CCfgWriter.h"
+#include "config/sessions/CCfgInitialisation.h"
 #include "controls/CBusyScope.h"
 #include "controls/CDialogUnits.h"
 #include "controls/UserMessage.h"
@@ -135,22 +135,34 @@ void CDialogDbInit::OnOK()
         ShowNotice(this, "目前仅支持SqlServer和MySQL数据库！");
         return;
     }
-    // A No leaves the dialog open, so the choice can be corrected or cancelled.
+    // A server that takes no writes is refused before the question; a No leaves the dialog
+    // open, so the choice can be corrected or cancelled.
+    IOtlConnection& db = *IOtlConnection::getInstance();
+    bool reconnected = false;
+    std::string error;
+    {
+        const CBusyScope checking(this, QStringLiteral("正在连接数据库..."));
+        if (!CCfgInitialisation::MayStart(db, reconnected, error)) {
+            ShowNotice(this, error);
+            return;
+        }
+    }
     if (!Confirmed(this))
         return;
 
     CCfgDb* cfgDb = GetCfgDb();
     std::string report;
     const CBusyScope busy(this, QStringLiteral("正在初始化数据库..."));
-    bool reconnected = false;
-    std::string error;
-    IOtlConnection& db = *IOtlConnection::getInstance();
-    if (!CCfgWriter::EnsureConnected(db, reconnected, error) || !CCfgWriter::Writable(db, error)) {
+    if (reconnected)
+        report += "与数据库的连接曾经断开，已重新连接。\r\n";
+    // What the configuration tables hold goes to backups before they are dropped.
+    std::vector<std::string> backups;
+    if (m_bCreateCfg && !CCfgInitialisation::BackUp(db, backups, error)) {
         ShowNotice(this, error);
         return;
     }
-    if (reconnected)
-        report += "与数据库的连接曾经断开，已重新连接。\r\n";
+    for (const std::string& backup : backups)
+        report += "初始化前的配置已备份在 " + backup + "\r\n";
     // What was set up and what was not, each family on a line of its own; the closing line
     // claims completion only when nothing failed.
     const bool sqlServer = dbType == EntrySqlServer;

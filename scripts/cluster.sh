@@ -19,6 +19,9 @@ dir=$(mkdir -p "${2:?folder}" && cd "$2" && pwd)
 
 db_user=tarvex
 db_pass='tarvex;pw'
+# An installer's account: every right on the configuration database and none beyond it.
+installer_user=tarvex_installer
+installer_pass='installer-pw'
 db_name=tarvex
 provider=/usr/lib/galera/libgalera_smm.so
 
@@ -109,6 +112,10 @@ CREATE USER '$db_user'@'127.0.0.1' IDENTIFIED BY '$db_pass';
 CREATE USER '$db_user'@'localhost' IDENTIFIED BY '$db_pass';
 GRANT ALL PRIVILEGES ON *.* TO '$db_user'@'127.0.0.1' WITH GRANT OPTION;
 GRANT ALL PRIVILEGES ON *.* TO '$db_user'@'localhost' WITH GRANT OPTION;
+CREATE USER '$installer_user'@'127.0.0.1' IDENTIFIED BY '$installer_pass';
+CREATE USER '$installer_user'@'localhost' IDENTIFIED BY '$installer_pass';
+GRANT ALL PRIVILEGES ON $db_name.* TO '$installer_user'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON $db_name.* TO '$installer_user'@'localhost';
 FLUSH PRIVILEGES;
 SQL
   start_node 2 "gcomm://$members"

@@ -13,11 +13,13 @@
 #include "support/TestFiles.h"
 #include "support/TestSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTest>
+#include <map>
 
 namespace {
 
@@ -133,6 +135,69 @@ private Q_SLOTS:
         QCOMPARE(listed.front().header.dataSource, std::string("site/A_b %"));
         QVERIFY(listed.front().header.group == CfgGroup((written - 1) % 3));
         QCOMPARE(QDir(CCfgBackups::Folder()).entryList(QDir::Files).size(), CCfgBackups::kKept);
+    }
+
+    // Beyond the newest, a backup stays for days, and one made before an initialisation, a
+    // conversion or a restore for weeks; the folder's room decides among the days-old ones.
+    void beyondTheNewestByAgeAndRoom()
+    {
+        TestSettings own;
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto write = [](const QDateTime& time, bool lasting) {
+            const CfgBackupHeader header{
+                "site", time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString(),
+                CfgGroup::Lines, lasting};
+            QString path;
+            std::string error;
+            return CCfgBackups::Write(CCfgData(), header, path, error);
+        };
+        struct Old
+        {
+            const char* name;
+            int hoursOld;
+            bool lasting;
+            bool keptWithRoom;
+            bool keptWithoutRoom;
+        };
+        const Old olds[] = {
+            {"a save's, 6 days old", 6 * 24, false, true, false},
+            {"a save's, 8 days old", 8 * 24, false, false, false},
+            {"a lasting one, 29 days old", 29 * 24, true, true, true},
+            {"a lasting one, 31 days old", 31 * 24, true, false, false},
+        };
+        for (const Old& old : olds)
+            QVERIFY2(write(now.addSecs(-3600 * old.hoursOld), old.lasting), old.name);
+        for (int i = 0; i < CCfgBackups::kKept; ++i)
+            QVERIFY(write(now.addSecs(-i - 1), false));
+
+        const auto kept = [&olds] {
+            std::map<std::string, bool> found;
+            const std::vector<CCfgBackups::Entry> listed = CCfgBackups::List();
+            for (std::size_t i = CCfgBackups::kKept; i < listed.size(); ++i)
+                found[listed[i].header.time] = listed[i].header.lasting;
+            return found;
+        };
+        const auto check = [&](bool withRoom) {
+            const std::map<std::string, bool> found = kept();
+            int expected = 0;
+            for (const Old& old : olds) {
+                const bool shouldStay = withRoom ? old.keptWithRoom : old.keptWithoutRoom;
+                expected += shouldStay ? 1 : 0;
+                const std::string time = now.addSecs(-3600 * old.hoursOld)
+                                             .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+                                             .toStdString();
+                const auto at = found.find(time);
+                QVERIFY2((at != found.end()) == shouldStay, old.name);
+                if (shouldStay)
+                    QCOMPARE(at->second, old.lasting);
+            }
+            QCOMPARE(int(found.size()), expected);
+            QCOMPARE(int(CCfgBackups::List().size()), CCfgBackups::kKept + expected);
+        };
+        check(true);
+        // The newest and the lasting ones stay even when the folder is over its room.
+        CCfgBackups::Prune(0);
+        check(false);
     }
 
     // Without a backup nothing is written: the save is refused, saying why, the tables as they were.

@@ -420,21 +420,51 @@ private Q_SLOTS:
         QVERIFY(EveryNodeHolds(document.Store()));
     }
 
-    // A node set read-only takes no save and no import, whatever the account may do; the
-    // import is refused before its question.
+    // A node made read-only refuses every write in the same words, whatever the account's
+    // rights and whether or not the connection was opened since: nothing is written, not even
+    // the claim of a save, and an import is refused before its question.
+    void aReadOnlyNodeRefusesEveryWrite_data()
+    {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<bool>("reconnected");
+        QTest::newRow("an account that may write to it, since the login") << false << false;
+        QTest::newRow("an account that may write to it, logged in again") << false << true;
+        QTest::newRow("an installer's account, since the login") << true << false;
+    }
+
     void aReadOnlyNodeRefusesEveryWrite()
     {
-        COdbcConnection& node = Node(2);
-        QVERIFY(node.ExecuteSql("SET GLOBAL read_only = 1"));
-        QVERIFY(node.Reconnect());
+        QFETCH(bool, installer);
+        QFETCH(bool, reconnected);
+        // A claim row of the group there to be kept as it is.
+        CCfgData cfg = Held(2);
+        cfg.CtiAddr = "10.7.7.7";
+        QVERIFY(SaveThrough(2, cfg, CfgGroup::System).IsWritten());
+        const auto claims = [this] {
+            return CaughtUp(2, [this] {
+                return Node(2).QueryValue(
+                    "SELECT GROUP_CONCAT(CONCAT_WS('|', name, token, saved_at, held_until) "
+                    "ORDER BY name) FROM tarvex_lock");
+            });
+        };
+        const std::string claimsBefore = claims();
+        COdbcConnection account;
+        std::string error;
+        QVERIFY2(account.ConnectDsn(Dsn(2), installer ? "tarvex_installer" : kUser,
+                                    installer ? "installer-pw" : kPassword, error),
+                 error.c_str());
+        QVERIFY(Node(2).ExecuteSql("SET GLOBAL read_only = 1"));
+        if (reconnected) {
+            QVERIFY(account.Reconnect());
+            QVERIFY(account.Role().readOnly);
+            QCOMPARE(account.Role().Note(), std::string("（集群节点，3 个节点，只读）"));
+        }
         const std::string refusal = "数据源 " + Dsn(2) + " 是只读的（可能是从库），请连接主库";
-        QVERIFY(node.Role().readOnly);
-        QCOMPARE(node.Role().Note(), std::string("（集群节点，3 个节点，只读）"));
-        const std::string before = node.QueryValue("SELECT COUNT(*) FROM conf_system");
 
         CCfgDocument document;
+        document.Adopt(cfg, {});
         document.Store().CtiAddr = "10.9.9.9";
-        const CfgWriteOutcome saved = CCfgWriter::Save(node, document, CfgGroup::System, nullptr);
+        const CfgWriteOutcome saved = CCfgWriter::Save(account, document, CfgGroup::System, nullptr);
         QVERIFY(saved.result == CfgWriteOutcome::Result::Refused);
         QCOMPARE(saved.error, refusal);
         QVERIFY(saved.backup.empty());
@@ -442,9 +472,8 @@ private Q_SLOTS:
         CCfgData file;
         file.CtiAddr = "10.8.8.8";
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("site.json"));
-        std::string error;
         QVERIFY2(CCfgFile::Write(file, path, error), error.c_str());
-        CCfgFileSession session(node);
+        CCfgFileSession session(account);
         QVERIFY2(session.ReadFile(path, error) && session.ReadDatabase(CfgLoadUse::Edit, error),
                  error.c_str());
         CountingQuestions questions;
@@ -453,10 +482,13 @@ private Q_SLOTS:
         QCOMPARE(imported.error, refusal);
         QCOMPARE(questions.confirmations, 0);
 
-        QCOMPARE(node.QueryValue("SELECT COUNT(*) FROM conf_system"), before);
-        QVERIFY(node.ExecuteSql("SET GLOBAL read_only = 0"));
-        QVERIFY(node.Reconnect());
-        QVERIFY(!node.Role().readOnly);
+        std::vector<CCfgClusterConversion::Table> tables;
+        QVERIFY(!CCfgClusterConversion::Find(account, tables, error));
+        QCOMPARE(error, refusal);
+
+        QVERIFY(Node(2).ExecuteSql("SET GLOBAL read_only = 0"));
+        QCOMPARE(claims(), claimsBefore);
+        QVERIFY(EveryNodeHolds(cfg));
     }
 
     // A node cut off from the cluster says so and writes nothing; once it is back, the next

@@ -1,10 +1,13 @@
 // The database initialisation dialog: its form, the refusals, the confirmation, the report,
 // and the keyboard; the MySQL set-up on the private test server, the SQL Server set-up with
 // recorded statements.
+#include "config/catalogue/CfgGroups.h"
+#include "config/formats/CCfgBackups.h"
 #include "controls/CMessageBox.h"
 #include "controls/UserMessage.h"
 #include "db/IOtlConnection.h"
 #include "dialogs/CDialogDbInit.h"
+#include "support/ConfigTables.h"
 #include "support/FocusChain.h"
 #include "support/MessageRecorder.h"
 #include "support/Mnemonics.h"
@@ -12,6 +15,7 @@
 #include "support/RecordingConnection.h"
 #include "support/SchemaInfo.h"
 #include "support/TestDatabase.h"
+#include "support/TestSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,12 +82,12 @@ QByteArray SqlServerScript()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-/// "operation: statement" for each call; the procedure script shows as "<script>".
+/// "operation: statement" for each call that writes; the procedure script shows as "<script>".
 QStringList Calls(const RecordingConnection& connection)
 {
     const std::string script = SqlServerScript().toStdString();
     QStringList calls;
-    for (const RecordingConnection::Call& call : connection.Calls())
+    for (const RecordingConnection::Call& call : connection.Writes())
         calls << QString::fromStdString(call.operation + ": " + (call.sql == script ? "<script>" : call.sql));
     return calls;
 }
@@ -123,6 +127,9 @@ void VerifyNotice(const UserMessage& message)
 class TestDbInitDialog : public QObject
 {
     Q_OBJECT
+
+    // Backups go to a folder of the test's own.
+    TestSettings m_userSettings;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(TestDatabase::Connect()); }
@@ -208,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(connection.Calls().empty());
     }
 
-    void answeringNoSendsNothingAndStays()
+    void answeringNoWritesNothingAndStays()
     {
         RecordingConnection connection(DbTypeMySql);
         MessageRecorder messages;
@@ -222,7 +229,7 @@ private Q_SLOTS:
         const UserMessage& question = messages.Messages().front();
         QCOMPARE(question.caption, std::string("数据库初始化"));
         QVERIFY(question.buttons == MsgButtons::YesNo && question.icon == MsgIcon::Question);
-        QVERIFY(connection.Calls().empty());
+        QVERIFY(connection.Writes().empty());
         QVERIFY(dialog.isVisible());
     }
 
@@ -245,8 +252,68 @@ private Q_SLOTS:
         ClickButton(&dialog, "btnOk");
         SetMessageHandler(before);
         QVERIFY(noFocused);
-        QVERIFY(connection.Calls().empty());
+        QVERIFY(connection.Writes().empty());
         QVERIFY(dialog.isVisible());
+    }
+
+    // A server made read-only since the login is never initialised, whatever the account's
+    // rights: refused in the same words before the warning, or, made read-only while the
+    // warning stood open, before anything is backed up or dropped.
+    void aServerMadeReadOnlySinceTheLoginIsRefused_data()
+    {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<bool>("duringTheQuestion");
+        QTest::newRow("an account that may write to it, before") << false << false;
+        QTest::newRow("an account that may write to it, during the question") << false << true;
+        QTest::newRow("an installer's account, before") << true << false;
+        QTest::newRow("an installer's account, during the question") << true << true;
+    }
+
+    void aServerMadeReadOnlySinceTheLoginIsRefused()
+    {
+        QFETCH(bool, installer);
+        QFETCH(bool, duringTheQuestion);
+        QVERIFY(ConfigTables::CreateEmpty());
+        QVERIFY(TestDatabase::Run({"INSERT INTO conf_line (id, type, value) VALUES (8001, 0, 'kept')"}));
+        std::unique_ptr<IOtlConnection> account;
+        if (installer) {
+            account = IOtlConnection::getInstance()->NewSeparate();
+            std::string error;
+            QVERIFY2(account->ConnectDsn(
+                         TestDatabase::Dsn(), qEnvironmentVariable("TARVEX_DB_INSTALLER_USER").toStdString(),
+                         qEnvironmentVariable("TARVEX_DB_INSTALLER_PASS").toStdString(), error),
+                     error.c_str());
+        }
+        // The server's setting is changed through the test's own account, whoever initialises.
+        IOtlConnection& admin = *IOtlConnection::getInstance();
+        const auto readOnly = [&admin](bool on) {
+            return admin.ExecuteSql(std::string("SET GLOBAL read_only = ") + (on ? "1" : "0"));
+        };
+        QStringList texts;
+        const MessageHandler handler = SetMessageHandler([&](const UserMessage& message) {
+            texts << QString::fromStdString(message.text);
+            if (message.buttons == MsgButtons::YesNo && duringTheQuestion)
+                readOnly(true);
+            return message.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+        });
+        IOtlConnection* const before = installer ? IOtlConnection::setInstance(account.get()) : nullptr;
+        const bool madeReadOnly = duringTheQuestion || readOnly(true);
+        CDialogDbInit dialog;
+        dialog.show();
+        Choose(&dialog, 1, true, false);
+        ClickButton(&dialog, "btnOk");
+        SetMessageHandler(handler);
+        if (installer)
+            IOtlConnection::setInstance(before);
+        QVERIFY(readOnly(false));
+        QVERIFY(madeReadOnly);
+
+        const QString refusal = QStringLiteral("数据源 ") + QString::fromStdString(TestDatabase::Dsn()) +
+                                QStringLiteral(" 是只读的（可能是从库），请连接主库");
+        QCOMPARE(texts, duringTheQuestion ? (QStringList{Text(kQuestion), refusal}) : QStringList{refusal});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_line", 1), std::vector<std::string>{"kept"});
+        QVERIFY(CCfgBackups::List().empty());
     }
 
     void mySqlSetUpRunTwice()
@@ -283,12 +350,17 @@ private Q_SLOTS:
         CDialogDbInit second;
         WhenModalOpens(tickBoth);
         QCOMPARE(second.DoModal(), int(QDialog::Accepted));
-        // One report, which says why.
+        // One report, which names the backup of what the tables held and says why.
         const QStringList texts = Texts(messages);
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts[0], Text(kQuestion));
-        const QString prefix = QStringLiteral("配置表已创建。\r\n统计表已创建，但存储过程 proc_DataAnalysis "
-                                              "创建失败！\r\n创建MySQL统计表存储过程出错：\r\n");
+        const std::vector<CCfgBackups::Entry> backups = CCfgBackups::List();
+        QCOMPARE(backups.size(), std::size_t(1));
+        QVERIFY(backups[0].header.group == CfgGroup::Lines && backups[0].header.lasting);
+        const QString prefix =
+            QStringLiteral("初始化前的配置已备份在 ") + backups[0].path +
+            QStringLiteral("\r\n配置表已创建。\r\n统计表已创建，但存储过程 proc_DataAnalysis "
+                           "创建失败！\r\n创建MySQL统计表存储过程出错：\r\n");
         QVERIFY2(texts[1].startsWith(prefix) && texts[1].contains(QStringLiteral("already exists")) &&
                      texts[1].endsWith(Text(kNotAllDone)),
                  qPrintable(texts[1]));
@@ -437,9 +509,9 @@ private Q_SLOTS:
         Choose(&dialog, 1, true, false);
 
         ClickButton(&dialog, "btnOk");
-        QVERIFY(!connection.Calls().empty());
-        QCOMPARE(connection.Calls().front().operation, std::string("ExecuteSqlNoCheck"));
-        QCOMPARE(connection.Calls().front().sql, std::string("DROP TABLE conf_system"));
+        QVERIFY(!connection.Writes().empty());
+        QCOMPARE(connection.Writes().front().operation, std::string("ExecuteSqlNoCheck"));
+        QCOMPARE(connection.Writes().front().sql, std::string("DROP TABLE conf_system"));
         QVERIFY(Texts(messages).last().endsWith(Text(kDone)));
     }
 

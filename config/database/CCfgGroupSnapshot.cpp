@@ -122,9 +122,11 @@ bool CCfgGroupSnapshot::TakeOnce(std::string& error)
 bool CCfgGroupSnapshot::Claim(std::string& error)
 {
     const std::vector<std::string> tables = CfgGroupTables(m_group);
-    // Tables the cluster would not replicate stop it first; then the claim, committed on its
-    // own; then the transaction. Statements without rows: one round trip.
-    const std::vector<SqlStatement> statements = {{false, CCfgClusterTables::ReplicatedCheck(tables)},
+    // A server made read-only since the login, and tables the cluster would not replicate,
+    // stop it first, before the claim row is written; then the claim, committed on its own;
+    // then the transaction. Statements without rows: one round trip.
+    const std::vector<SqlStatement> statements = {{false, WritableCheck()},
+                                                  {false, CCfgClusterTables::ReplicatedCheck(tables)},
                                                   {false, ClaimStatement()},
                                                   {false, kBeginTransaction}};
     for (bool lockTableMade = false;;) {
@@ -132,12 +134,18 @@ bool CCfgGroupSnapshot::Claim(std::string& error)
         m_transactionOpen = true;
         if (m_db.ExecuteBatch(statements, executed))
             return true;
+        // Refused by the check, or by the server itself for an account without the right to
+        // write to a read-only server: the same words either way.
+        if (executed == 0 && m_db.QueryValue("SELECT @@GLOBAL.read_only") == "1") {
+            error = ReadOnlyRefusal();
+            return false;
+        }
         error = FailureOf("无法开始保存" + CfgGroupName(m_group) + "：");
-        if (executed == 0 && !CCfgClusterTables::Replicated(m_db, tables, error))
+        if (executed <= 1 && !CCfgClusterTables::Replicated(m_db, tables, error))
             return false;
         // The first save on a database makes the table of claims. (The driver gives no
         // number for a later statement's failure, so the table is looked for.)
-        if (executed <= 1 && !lockTableMade &&
+        if (executed <= 2 && !lockTableMade &&
             m_db.QueryValue(
                 "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
                 "TABLE_NAME = '" +
@@ -151,6 +159,13 @@ bool CCfgGroupSnapshot::Claim(std::string& error)
         }
         return false;
     }
+}
+
+std::string CCfgGroupSnapshot::WritableCheck()
+{
+    // Inserts nothing on a server that takes writes; otherwise its NULL name fails it.
+    return "INSERT INTO " + std::string(CCfgClusterTables::kLockTable) +
+           " (name) SELECT NULL FROM DUAL WHERE @@GLOBAL.read_only";
 }
 
 std::string CCfgGroupSnapshot::ClaimStatement() const

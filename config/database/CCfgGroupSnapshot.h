@@ -77,6 +77,8 @@ private:
     /// On a cluster node, before anything is read: refuses tables the cluster would not
     /// replicate, claims the group for this save and begins the transaction.
     bool Claim(std::string& error);
+    /// Fails where the server has been made read-only, writing nothing.
+    static std::string WritableCheck();
     /// Claims the group's row of the lock table for this save, where no other holds it.
     std::string ClaimStatement() const;
     /// An SQL expression: whether the claim is this save's and has not lapsed.

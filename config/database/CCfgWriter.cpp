@@ -32,7 +32,11 @@ bool CCfgWriter::EnsureConnected(IOtlConnection& db, bool& reconnected, std::str
 
 bool CCfgWriter::Writable(IOtlConnection& db, std::string& error)
 {
-    if (!db.Role().readOnly)
+    // Asked now: a server may have been made read-only since the login. An account allowed
+    // to write to a read-only server is refused all the same.
+    const bool readOnly = db.GetDbType() == DbTypeMySql ? db.QueryValue("SELECT @@GLOBAL.read_only") == "1"
+                                                        : db.Role().readOnly;
+    if (!readOnly)
         return true;
     error = ServerRole::ReadOnlyRefusal(db.DataSourceName());
     return false;
@@ -51,7 +55,8 @@ CfgWriteOutcome CCfgWriter::Save(IOtlConnection& db, CCfgDocument& document, Cfg
     }
     bool reconnected = false;
     std::string error;
-    if (!EnsureConnected(db, reconnected, error) || !Writable(db, error))
+    // Whether the server takes writes is read with the tables, under the lock.
+    if (!EnsureConnected(db, reconnected, error))
         return Refused(error);
     CfgWriteOutcome outcome = Write(db, document, group, document.Store(), question);
     outcome.reconnected = reconnected;
@@ -59,21 +64,22 @@ CfgWriteOutcome CCfgWriter::Save(IOtlConnection& db, CCfgDocument& document, Cfg
 }
 
 CfgWriteOutcome CCfgWriter::Write(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
-                                  const CCfgData& cfg, ICfgOverwriteQuestion* question)
+                                  const CCfgData& cfg, ICfgOverwriteQuestion* question,
+                                  CfgBackupLife backupLife)
 {
     bool lostToAnotherNode = false;
-    CfgWriteOutcome outcome = WriteOnce(db, document, group, cfg, question, lostToAnotherNode);
+    CfgWriteOutcome outcome = WriteOnce(db, document, group, cfg, question, backupLife, lostToAnotherNode);
     // A save of the group through another node of a cluster committed while this one was
     // under way, and this one was rolled back whole: once more from a fresh read, which
     // shows what the other wrote and so asks before writing over it.
     if (lostToAnotherNode)
-        outcome = WriteOnce(db, document, group, cfg, question, lostToAnotherNode);
+        outcome = WriteOnce(db, document, group, cfg, question, backupLife, lostToAnotherNode);
     return outcome;
 }
 
 CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
                                       const CCfgData& cfg, ICfgOverwriteQuestion* question,
-                                      bool& lostToAnotherNode)
+                                      CfgBackupLife backupLife, bool& lostToAnotherNode)
 {
     lostToAnotherNode = false;
     CfgWriteOutcome outcome;
@@ -107,8 +113,9 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     }
     // What the tables held goes to a backup first; without one nothing is written.
     QString backup;
-    if (!CCfgBackups::Write(now.Data(), {db.DataSourceName(), CCfgBackups::Now(), group}, backup,
-                            outcome.error)) {
+    const CfgBackupHeader header{db.DataSourceName(), CCfgBackups::Now(), group,
+                                 backupLife == CfgBackupLife::Lasting};
+    if (!CCfgBackups::Write(now.Data(), header, backup, outcome.error)) {
         outcome.error += "，因此未写入任何内容";
         return outcome;
     }

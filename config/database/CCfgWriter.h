@@ -2,6 +2,7 @@
 
 #include "config/catalogue/CfgGroup.h"
 #include "config/database/CfgWriteOutcome.h"
+#include "config/formats/CCfgFile.h"
 #include "db/IOtlConnection.h"
 
 #include <string>
@@ -25,14 +26,17 @@ public:
     /// document's reference) and backing up what they held, with the rows the program keeps
     /// as they are now. The group of `cfg` then becomes the document's reference.
     static CfgWriteOutcome Write(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
-                                 const CCfgData& cfg, ICfgOverwriteQuestion* question);
+                                 const CCfgData& cfg, ICfgOverwriteQuestion* question,
+                                 CfgBackupLife backupLife = CfgBackupLife::Usual);
     /// Opens the connection again, once, when the server or the network has dropped it; to be
     /// called before an operation's first statement. False, with `error` saying why and what
     /// to do, when it cannot be opened.
     static bool EnsureConnected(IOtlConnection& db, bool& reconnected, std::string& error,
                                 IOtlConnection::OpenCheck check = IOtlConnection::OpenCheck::AskTheServer);
-    /// Whether the server takes writes; false, with `error` saying so, for a read-only one (a
-    /// replica), whatever the user's privileges: nothing may be written to it.
+    /// Whether the server takes writes, asked now (one round trip); false, with `error` saying
+    /// so, for a read-only one (a replica), whatever the user's privileges: nothing may be
+    /// written to it. A save asks in its own read of the tables; other writes ask here, before
+    /// their question.
     static bool Writable(IOtlConnection& db, std::string& error);
 
 private:
@@ -40,5 +44,5 @@ private:
     /// the cluster won and this one wrote nothing.
     static CfgWriteOutcome WriteOnce(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
                                      const CCfgData& cfg, ICfgOverwriteQuestion* question,
-                                     bool& lostToAnotherNode);
+                                     CfgBackupLife backupLife, bool& lostToAnotherNode);
 };

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
@@ -15,13 +16,18 @@ const char* const kTimeFormat = "yyyy-MM-ddTHH:mm:ss.zzz";
 // In a file's name: sorts as the time does.
 const QString kNameTimeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 
-/// "<time>_<group>_<data source, percent-encoded>.backup.json".
+// After the group in a lasting backup's name; a data source's name, percent-encoded, never
+// holds a '+'.
+const QString kLasting = QStringLiteral("+lasting");
+
+/// "<time>_<group>[+lasting]_<data source, percent-encoded>.backup.json".
 QString FileName(const CfgBackupHeader& header)
 {
     const QDateTime time =
         QDateTime::fromString(QString::fromStdString(header.time), QString::fromLatin1(kTimeFormat));
     return time.toString(kNameTimeFormat) + QLatin1Char('_') +
-           QString::fromLatin1(CCfgFile::GroupKey(header.group)) + QLatin1Char('_') +
+           QString::fromLatin1(CCfgFile::GroupKey(header.group)) + (header.lasting ? kLasting : QString()) +
+           QLatin1Char('_') +
            QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(header.dataSource))) + kSuffix;
 }
 
@@ -35,8 +41,10 @@ bool FromFileName(const QString& name, CfgBackupHeader& header)
     const qsizetype second = first < 0 ? -1 : stem.indexOf(QLatin1Char('_'), first + 1);
     if (second < 0)
         return false;
-    const QStringList parts = {stem.left(first), stem.mid(first + 1, second - first - 1),
-                               stem.mid(second + 1)};
+    QStringList parts = {stem.left(first), stem.mid(first + 1, second - first - 1), stem.mid(second + 1)};
+    header.lasting = parts[1].endsWith(kLasting);
+    if (header.lasting)
+        parts[1].chop(kLasting.size());
     const QDateTime time = QDateTime::fromString(parts[0], kNameTimeFormat);
     const auto group = std::find_if(kCfgGroups.begin(), kCfgGroups.end(), [&parts](CfgGroup each) {
         return parts[1] == QLatin1String(CCfgFile::GroupKey(each));
@@ -77,11 +85,27 @@ bool CCfgBackups::Write(const CCfgData& cfg, const CfgBackupHeader& header, QStr
     path = folder.filePath(FileName(header));
     if (!CCfgFile::WriteBytes(json, path, error))
         return false;
-    // The oldest go once there are more than are kept.
-    const QStringList names = folder.entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name);
-    for (qsizetype i = 0; i + kKept < names.size(); ++i)
-        QFile::remove(folder.filePath(names[i]));
+    Prune();
     return true;
+}
+
+void CCfgBackups::Prune(qint64 roomBytes)
+{
+    const QDir folder(Folder());
+    const QDateTime now = QDateTime::currentDateTime();
+    qint64 held = 0;
+    int index = 0;
+    for (const Entry& entry : List()) {
+        const QDateTime time = QDateTime::fromString(QString::fromStdString(entry.header.time),
+                                                     QString::fromLatin1(kTimeFormat));
+        const qint64 size = QFileInfo(entry.path).size();
+        const bool kept = index++ < kKept || (entry.header.lasting && time.addDays(kLastingDays) > now) ||
+                          (time.addDays(kDays) > now && held + size <= roomBytes);
+        if (kept)
+            held += size;
+        else
+            QFile::remove(entry.path);
+    }
 }
 
 std::vector<CCfgBackups::Entry> CCfgBackups::List()

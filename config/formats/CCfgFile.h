@@ -16,6 +16,17 @@ struct CfgBackupHeader
     std::string dataSource;
     std::string time; // local time, "yyyy-MM-ddTHH:mm:ss"
     CfgGroup group = CfgGroup::System;
+    /// Made before an initialisation, a conversion or a restore: kept longer than others. Told
+    /// by the file's name, not written in it.
+    bool lasting = false;
+};
+
+/// How long the backup a write makes first is kept: as a save's, or as long as one before an
+/// initialisation, a conversion or a restore.
+enum class CfgBackupLife
+{
+    Usual,
+    Lasting,
 };
 
 /// What a file holds: every group, or, in a backup, the one group its header names.

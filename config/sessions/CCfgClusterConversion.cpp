@@ -22,10 +22,13 @@ bool CCfgClusterConversion::Convert(IOtlConnection& db, const CCfgData& database
                                     const std::vector<Table>& tables, Result& result, std::string& error)
 {
     result = Result();
+    // The question may have stood open while the server was made read-only.
+    if (!CCfgWriter::Writable(db, error))
+        return false;
     const std::string time = CCfgBackups::Now();
     for (CfgGroup group : kCfgGroups) {
         QString path;
-        if (!CCfgBackups::Write(database, {db.DataSourceName(), time, group}, path, error)) {
+        if (!CCfgBackups::Write(database, {db.DataSourceName(), time, group, true}, path, error)) {
             error += "，因此未转换任何表";
             return false;
         }

@@ -111,8 +111,8 @@ bool CCfgFileSession::Write(CCfgDocument& document, ICfgOverwriteQuestion* quest
     written.clear();
     declined = false;
     m_reconnected = false;
-    if (!m_prepared.empty() &&
-        (!CCfgWriter::EnsureConnected(m_db, m_reconnected, error) || !CCfgWriter::Writable(m_db, error))) {
+    // Each group's write asks again whether the server takes writes, with its read.
+    if (!m_prepared.empty() && !CCfgWriter::EnsureConnected(m_db, m_reconnected, error)) {
         error = CfgGroupName(m_prepared.front()) + "写入失败，" + error;
         return false;
     }
@@ -120,7 +120,9 @@ bool CCfgFileSession::Write(CCfgDocument& document, ICfgOverwriteQuestion* quest
     bool done = true;
     for (CfgGroup group : m_prepared) {
         CopyCfgGroup(m_file, document.Store(), group);
-        const CfgWriteOutcome outcome = CCfgWriter::Write(m_db, document, group, m_file, question);
+        // What a restore writes over is kept as long as the backup it restores.
+        const CfgBackupLife life = m_contents.backup ? CfgBackupLife::Lasting : CfgBackupLife::Usual;
+        const CfgWriteOutcome outcome = CCfgWriter::Write(m_db, document, group, m_file, question, life);
         if (!outcome.IsWritten()) {
             declined = outcome.result == CfgWriteOutcome::Result::Declined;
             error = CfgGroupName(group) + "写入失败，" + outcome.error;
