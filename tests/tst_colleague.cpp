@@ -5,6 +5,8 @@
 #include "config/database/CCfgDb.h"
 #include "config/database/CCfgGroupSnapshot.h"
 #include "config/database/CCfgLoader.h"
+#include "config/database/CCfgWriter.h"
+#include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
 #include "controls/CButtonST.h"
@@ -90,6 +92,18 @@ void AnswerWhenAsked(const QString& how, Question& seen)
             modal->close();
     });
 }
+
+/// Answers yes, keeping what it was shown.
+class CountingOverwrite final : public ICfgOverwriteQuestion
+{
+public:
+    bool Overwrite(CfgGroup, const CCfgChanges& changes) override
+    {
+        asked += QString::fromStdString(changes.ToText());
+        return true;
+    }
+    QString asked;
+};
 
 /// A colleague's program: a connection of its own to the same database.
 class Colleague
@@ -227,6 +241,52 @@ private Q_SLOTS:
                  Texts{"kept"});
         // Declined, the page keeps the edit and its group stays unsaved.
         QCOMPARE(window.Find<CButtonST>(tile.toLatin1().constData())->IsMarked(), !written);
+    }
+
+    // A save stopped part-way leaves tables that are nobody else's work: the next save of the
+    // group writes over them without a question, as long as nothing was written since; what a
+    // colleague saved since is asked about.
+    void aSaveStoppedPartWayAsksOnlyAboutWhatCameSince_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("nothing since") << QString() << QString();
+        QTest::newRow("a colleague's extension since")
+            << "INSERT INTO conf_line (id, type, value) VALUES (7777, 0, 'c7777')"
+            << "分机 7777：新增";
+    }
+    void aSaveStoppedPartWayAsksOnlyAboutWhatCameSince()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, asked);
+        QVERIFY(FillAndLoad());
+        // The server refuses one password, after the extensions before it are written.
+        QVERIFY(TestDatabase::Run({"CREATE TRIGGER conf_line_refuse BEFORE INSERT ON conf_line FOR EACH ROW "
+                                   "IF NEW.value = 'refused' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                   "'refused here'; END IF"}));
+        IOtlConnection& db = *IOtlConnection::getInstance();
+        CCfgDocument document;
+        CfgLoadReport report;
+        CCfgData held;
+        RecordingProgress progress;
+        QVERIFY(CCfgLoader::Load(db, progress, held, report, CfgLoadUse::Edit));
+        document.Adopt(held, report);
+        document.Store().Extens.SetAt(8001, "refused");
+        CountingOverwrite question;
+        const CfgWriteOutcome stopped = CCfgWriter::Save(db, document, CfgGroup::Lines, &question);
+        const bool dropped = TestDatabase::Run({"DROP TRIGGER conf_line_refuse"});
+        QVERIFY(dropped);
+        QVERIFY2(stopped.result == CfgWriteOutcome::Result::PartlyWritten, stopped.error.c_str());
+        if (!meanwhile.isEmpty())
+            QVERIFY(Colleague().Run({meanwhile.toStdString()}));
+
+        document.Store().Extens.SetAt(8001, "fixed");
+        const CfgWriteOutcome saved = CCfgWriter::Save(db, document, CfgGroup::Lines, &question);
+        QVERIFY2(saved.IsWritten(), saved.error.c_str());
+        QCOMPARE(question.asked.isEmpty(), asked.isEmpty());
+        QVERIFY2(question.asked.contains(asked), qPrintable(question.asked));
+        QCOMPARE(TestDatabase::Rows("SELECT id, value FROM conf_line WHERE type = 0 ORDER BY id", 2),
+                 (Texts{"8001|fixed", "8002|p8002"}));
     }
 
     // Closing the window while a save waits on the colleague question asks nothing then; the

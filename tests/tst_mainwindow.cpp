@@ -5,6 +5,7 @@
 #include "config/catalogue/CfgSettings.h"
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgDb.h"
+#include "config/database/CCfgLoader.h"
 #include "config/document/CCfgDocument.h"
 #include "controls/CButtonST.h"
 #include "controls/CFocusFrame.h"
@@ -165,6 +166,14 @@ void Retype(const QString& keys)
 
 struct Window : MainWindowHost
 {
+    // The tests write the tables themselves before the window opens, which a save is not to
+    // take for a colleague's work: it is taken for what an earlier save left.
+    Window()
+    {
+        for (CfgGroup group : kCfgGroups)
+            GetCfgDocument()->NotePartlyWritten(group, IOtlConnection::getInstance()->QueryValue(
+                                                           "SELECT " + CCfgLoader::DigestExpression(group)));
+    }
     QWidget* SysPage() const { return Find("CDialogCfgSys"); }
 };
 
@@ -195,10 +204,8 @@ private Q_SLOTS:
         // What the window starts with is what the database is taken to hold; the tests write
         // the tables themselves, which a save is not to take for a colleague's work.
         *GetCfgData() = CCfgData();
-        for (CfgGroup group : kCfgGroups) {
+        for (CfgGroup group : kCfgGroups)
             GetCfgDocument()->SetReference(group, *GetCfgData());
-            GetCfgDocument()->NotePartlyWritten(group);
-        }
     }
 
     // The window grows from the template's size, never below it; the room goes to the pages,

@@ -1,6 +1,7 @@
 #include "config/database/CCfgWriter.h"
 
 #include "config/database/CCfgGroupSnapshot.h"
+#include "config/database/CCfgLoader.h"
 #include "config/database/CCfgSaveBuilder.h"
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
@@ -40,6 +41,13 @@ bool CCfgWriter::Writable(IOtlConnection& db, std::string& error)
         return true;
     error = ServerRole::ReadOnlyRefusal(db.DataSourceName());
     return false;
+}
+
+std::string CCfgWriter::Digest(IOtlConnection& db, CfgGroup group)
+{
+    if (db.GetDbType() != DbTypeMySql)
+        return {};
+    return db.QueryValue("SELECT " + CCfgLoader::DigestExpression(group));
 }
 
 CfgWriteOutcome CCfgWriter::Save(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
@@ -90,7 +98,10 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
         lostToAnotherNode = now.InOneTransaction() && db.GetLastServerError() == ServerErrorDeadlock;
         return outcome;
     }
-    if (question && !document.IsPartlyWritten(group)) {
+    // What a write that stopped part-way left is no colleague's work, as long as nothing was
+    // written since.
+    if (question &&
+        !(document.IsPartlyWritten(group) && document.LeftPartlyWritten(group, Digest(db, group)))) {
         const CCfgChanges changes = CCfgChanges::Compare(document.Reference(), now.Data());
         if (changes.Differs(group) && !question->Overwrite(group, changes)) {
             outcome.result = CfgWriteOutcome::Result::Declined;
@@ -139,7 +150,7 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
         outcome.result = CfgWriteOutcome::Result::PartlyWritten;
         outcome.error = failure + "\r\n这组配置的表可能只写入了一部分。写入前的内容已备份在 " +
                         outcome.backup + "，可用“数据库 → 恢复备份...”恢复";
-        document.NotePartlyWritten(group);
+        document.NotePartlyWritten(group, Digest(db, group));
         return outcome;
     }
     now.Committed();

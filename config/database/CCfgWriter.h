@@ -40,6 +40,8 @@ public:
     static bool Writable(IOtlConnection& db, std::string& error);
 
 private:
+    /// The digest of what the tables of `group` hold now; empty where it cannot be taken.
+    static std::string Digest(IOtlConnection& db, CfgGroup group);
     /// One attempt of Write; `lostToAnotherNode` tells that a save through another node of
     /// the cluster won and this one wrote nothing.
     static CfgWriteOutcome WriteOnce(IOtlConnection& db, CCfgDocument& document, CfgGroup group,

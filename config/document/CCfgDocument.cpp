@@ -15,7 +15,7 @@ void CCfgDocument::Adopt(const CCfgData& cfg, const CfgLoadReport& report)
 void CCfgDocument::SetReference(CfgGroup group, const CCfgData& cfg)
 {
     CopyCfgGroup(cfg, m_reference, group);
-    m_partlyWritten[Index(group)] = false;
+    m_partlyWritten[Index(group)].clear();
     m_digestHeld[Index(group)] = false;
 }
 

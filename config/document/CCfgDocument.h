@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 /// One configuration being worked on: the store the pages edit, what the database held for
 /// each group when it was last read or written (the reference edits and a colleague's changes
@@ -25,10 +27,21 @@ public:
     void SetReference(CfgGroup group, const CCfgData& cfg);
     /// A write of `group` wrote `cfg`, keeping the rows in `kept`.
     void Written(CfgGroup group, const CCfgData& cfg, const CfgLoadReport& kept);
-    /// A write of `group` stopped part-way, or its tables were emptied: they hold neither the
-    /// reference nor the store, so the next save does not take that for a colleague's work.
-    void NotePartlyWritten(CfgGroup group) { m_partlyWritten[Index(group)] = true; }
-    bool IsPartlyWritten(CfgGroup group) const { return m_partlyWritten[Index(group)]; }
+    /// A write of `group` stopped part-way: its tables hold neither the reference nor the
+    /// store. `digest` is that of what they held right after (empty where it could not be
+    /// taken), so that the next save does not take what that write left for a colleague's
+    /// work, and takes anything written since for one.
+    void NotePartlyWritten(CfgGroup group, std::string digest)
+    {
+        m_partlyWritten[Index(group)] = std::move(digest);
+    }
+    /// Whether the tables of `group`, whose digest now is `digest`, hold what a write that
+    /// stopped part-way left: no one wrote them since.
+    bool LeftPartlyWritten(CfgGroup group, const std::string& digest) const
+    {
+        return !digest.empty() && m_partlyWritten[Index(group)] == digest;
+    }
+    bool IsPartlyWritten(CfgGroup group) const { return !m_partlyWritten[Index(group)].empty(); }
     /// Whether the database session holds the digest of the reference of `group`: the read
     /// the document adopted, or its last save of the group, left it there.
     bool SessionHoldsDigest(CfgGroup group) const { return m_digestHeld[Index(group)]; }
@@ -39,6 +52,6 @@ private:
     CCfgData m_store;
     CCfgData m_reference;
     CfgLoadReport m_loaded;
-    std::array<bool, 3> m_partlyWritten{};
+    std::array<std::string, 3> m_partlyWritten{};
     std::array<bool, 3> m_digestHeld{};
 };
