@@ -14,8 +14,10 @@
 #include "db/COdbcConnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -418,6 +420,57 @@ private Q_SLOTS:
         QVERIFY(other.result == CfgWriteOutcome::Result::Refused);
         QVERIFY2(other.error.find("集群中的另一个连接") != std::string::npos, other.error.c_str());
         QVERIFY(EveryNodeHolds(document.Store()));
+    }
+
+    // A claim left by a save that did not end (its program or node gone) blocks the group's
+    // saves on every node only until it lapses, and the connection that left it takes it back
+    // at once; a refusal names the holder's account, machine and system user.
+    void aClaimLeftBehindLapsesOrIsTakenBack_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<int>("heldSeconds");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("another program's, held") << "other" << 60 << false;
+        QTest::newRow("another program's, lapsed") << "other" << -1 << true;
+        QTest::newRow("this connection's own, held") << "own" << 60 << true;
+    }
+
+    void aClaimLeftBehindLapsesOrIsTakenBack()
+    {
+        QFETCH(QString, holder);
+        QFETCH(int, heldSeconds);
+        QFETCH(bool, written);
+        CCfgData cfg = Held(0);
+        cfg.CtiAddr = "10.6.6.0";
+        QVERIFY(SaveThrough(0, cfg, CfgGroup::System).IsWritten());
+        // The claim as node 1's last save wrote it, its mark kept for this connection's own.
+        const std::string name = "LEFT(CONCAT('tarvex.', DATABASE(), '.middleware'), 64)";
+        const std::string savedBy = CaughtUp(
+            0, [&] { return Node(0).QueryValue("SELECT saved_by FROM tarvex_lock WHERE name = " + name); });
+        const std::string shown = "tarvex @ " + QSysInfo::machineHostName().toStdString() + "（系统用户 ";
+        QVERIFY2(savedBy.rfind(shown, 0) == 0 && savedBy.find('#') != std::string::npos, savedBy.c_str());
+        const std::string left =
+            holder == QLatin1String("own") ? savedBy : "tarvex @ site-pc（系统用户 bob）#gone";
+        QVERIFY(Node(0).ExecuteSql("UPDATE tarvex_lock SET token = UUID(), saved_by = '" + left +
+                                   "', held_until = NOW() + INTERVAL " + std::to_string(heldSeconds) +
+                                   " SECOND WHERE name = " + name));
+
+        // Through the node that left it, or any other.
+        const std::size_t node = holder == QLatin1String("own") ? 0 : 1;
+        cfg.CtiAddr = "10.6.6.1";
+        QElapsedTimer timer;
+        timer.start();
+        const CfgWriteOutcome saved = SaveThrough(node, cfg, CfgGroup::System);
+        QCOMPARE(saved.IsWritten(), written);
+        if (written) {
+            QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY(EveryNodeHolds(cfg));
+        } else {
+            QVERIFY2(saved.error.find("（tarvex @ site-pc（系统用户 bob），最迟到 ") != std::string::npos &&
+                         saved.error.find("#gone") == std::string::npos,
+                     saved.error.c_str());
+            QVERIFY(Node(0).ExecuteSql("UPDATE tarvex_lock SET held_until = NULL WHERE name = " + name));
+        }
     }
 
     // A node made read-only refuses every write in the same words, whatever the account's

@@ -4,6 +4,7 @@
 #include "config/database/CCfgClusterTables.h"
 #include "config/database/CCfgLoader.h"
 #include "config/database/CCombinedRead.h"
+#include "config/database/ClaimHolder.h"
 #include "config/database/ILoadRows.h"
 #include "config/document/CCfgDocument.h"
 #include "config/formats/CCfgFile.h"
@@ -172,25 +173,26 @@ std::string CCfgGroupSnapshot::ClaimStatement() const
 {
     // Committed on its own, so that every node knows of it before anything is read: of two
     // nodes claiming at once, the cluster lets one through. A claim not let go (a program
-    // that ended mid-save) lapses after kClaimSeconds. The assignments run in order, so the
-    // later ones see whether the token was taken.
+    // that ended mid-save, a node lost with its save) lapses after kClaimSeconds; the program
+    // that left it may take it back at once. The assignments run in order, so the later ones
+    // see whether the token was taken.
     const std::string ours = "token = VALUES(token)";
     return "INSERT INTO " + std::string(CCfgClusterTables::kLockTable) +
            " (name, token, saved_by, saved_at, held_until) VALUES (" + LockName(m_dbType) +
-           ", @tarvex_token := UUID(), LEFT(CONCAT(USER(), ' @ ', @@hostname), 300), NOW(), NOW() + "
-           "INTERVAL " +
+           ", @tarvex_token := UUID(), " + ClaimHolder::Expression(m_db) + ", NOW(), NOW() + INTERVAL " +
            std::to_string(kClaimSeconds) +
-           " SECOND) ON DUPLICATE KEY UPDATE token = IF(held_until IS NULL OR held_until < NOW(), "
-           "VALUES(token), "
-           "token), saved_by = IF(" +
-           ours + ", VALUES(saved_by), saved_by), saved_at = IF(" + ours +
+           " SECOND) ON DUPLICATE KEY UPDATE token = IF(held_until IS NULL OR " + "held_until < NOW() OR " +
+           ClaimHolder::Ours("saved_by", m_db) + ", VALUES(token), token), saved_by = IF(" + ours +
+           ", VALUES(saved_by), saved_by), saved_at = IF(" + ours +
            ", VALUES(saved_at), saved_at), held_until = IF(" + ours + ", VALUES(held_until), held_until)";
 }
 
 std::string CCfgGroupSnapshot::ClaimHeld() const
 {
-    return "(SELECT token = @tarvex_token AND held_until > NOW() FROM " +
-           std::string(CCfgClusterTables::kLockTable) + " WHERE name = " + LockName(m_dbType) + ")";
+    // Lapsed but not taken by another, it is still this save's: a question may stay open
+    // longer than the claim holds.
+    return "(SELECT token = @tarvex_token FROM " + std::string(CCfgClusterTables::kLockTable) +
+           " WHERE name = " + LockName(m_dbType) + ")";
 }
 
 std::string CCfgGroupSnapshot::ClaimRelease() const
@@ -202,7 +204,8 @@ std::string CCfgGroupSnapshot::ClaimRelease() const
 std::vector<SqlStatement> CCfgGroupSnapshot::CommitStatements() const
 {
     // The claim still this save's: should it have lapsed and been taken by another, the NULL
-    // name fails the save before its COMMIT; otherwise nothing is inserted.
+    // name fails the save before its COMMIT; otherwise nothing is inserted. (Reading for an
+    // INSERT, the server sees the claim row as last committed, not as the transaction began.)
     return {{false, "INSERT INTO " + std::string(CCfgClusterTables::kLockTable) +
                         " (name) SELECT NULL FROM DUAL WHERE NOT " + ClaimHeld()},
             {false, "COMMIT"}};
@@ -387,7 +390,8 @@ std::string CCfgGroupSnapshot::ClaimRefusal()
                                                " WHERE name = " + LockName(m_dbType)));
     if (rows && !rows->IsEof()) {
         rows->FetchNext();
-        holder = "（" + rows->GetFieldString(1) + "，最迟到 " + rows->GetFieldString(2) + "）";
+        holder =
+            "（" + ClaimHolder::Shown(rows->GetFieldString(1)) + "，最迟到 " + rows->GetFieldString(2) + "）";
     }
     return "集群中的另一个连接" + holder + "正在保存" + CfgGroupName(m_group) +
            "。请稍后再保存；未写入任何内容";

@@ -31,8 +31,9 @@ class CCfgGroupSnapshot
 public:
     /// How long a save waits for another save of the same group.
     static constexpr int kLockWaitSeconds = 5;
-    /// How long a cluster-wide claim of a save holds when it is not let go.
-    static constexpr int kClaimSeconds = 600;
+    /// How long a cluster-wide claim of a save holds when it is not let go: a node lost in
+    /// the middle of a save blocks the group no longer than this.
+    static constexpr int kClaimSeconds = 30;
 
     /// With `document`, whose reference is what its last save of the group wrote, the tables
     /// are read only where they changed since: otherwise the reference stands for them.
@@ -81,7 +82,7 @@ private:
     static std::string WritableCheck();
     /// Claims the group's row of the lock table for this save, where no other holds it.
     std::string ClaimStatement() const;
-    /// An SQL expression: whether the claim is this save's and has not lapsed.
+    /// An SQL expression: whether the claim is still this save's, lapsed or not.
     std::string ClaimHeld() const;
     std::string ClaimRelease() const;
     /// Why the claim was not had: who holds it, and until when at most.
