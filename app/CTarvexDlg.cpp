@@ -683,7 +683,7 @@ void CTarvexDlg::ReadDatabase(MsgAnswer edits)
     CfgLoadReport report;
     {
         CDialogProgress progress(this);
-        CCfgLoader::Load(db, progress, cfg, report, CfgLoadUse::Edit);
+        CCfgLoader::LoadToDecide(db, progress, cfg, report);
     }
     // The edits go on top of what was read; the reference is what was read, so they stay unsaved.
     CCfgData merged;

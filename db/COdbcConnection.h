@@ -48,6 +48,7 @@ public:
     std::string GetLastErrorText() override;
     long GetLastServerError() const override { return m_lastServerError; }
     bool TakesSeveralStatements() const override { return m_multiStatements; }
+    bool RoleKnown() const override { return m_pendingCheck == PendingCheck::None; }
     bool ExecuteBatch(const std::vector<SqlStatement>& statements, std::size_t& executed) override;
     bool EnsureOpen(bool& reconnected, OpenCheck check) override;
     ServerRole Role() override;

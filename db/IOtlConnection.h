@@ -97,6 +97,8 @@ public:
     virtual long GetLastServerError() const { return 0; }
     /// Whether one text may carry several statements, each with its own result.
     virtual bool TakesSeveralStatements() const { return false; }
+    /// Whether Role is known without a round trip: no session check is left for later.
+    virtual bool RoleKnown() const { return true; }
 
     /// Runs `statements` in order and stops at the first the database refuses, with the
     /// same outcome as sending them one by one, but in as few round trips as the database

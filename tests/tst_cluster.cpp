@@ -1,5 +1,6 @@
 // A real three-node Galera cluster from scripts/cluster.sh, started once for the program.
 #include "config/catalogue/CfgGroups.h"
+#include "config/data/CExtenMap.h"
 #include "config/database/CCfgLoader.h"
 #include "config/database/CCfgWriter.h"
 #include "config/database/CQuietProgress.h"
@@ -420,6 +421,37 @@ private Q_SLOTS:
         QVERIFY(other.result == CfgWriteOutcome::Result::Refused);
         QVERIFY2(other.error.find("集群中的另一个连接") != std::string::npos, other.error.c_str());
         QVERIFY(EveryNodeHolds(document.Store()));
+    }
+
+    // What an import lists decides what it writes: read through one node just after a save
+    // through another, it sees that save, so that it never reports a group unchanged that the
+    // cluster holds otherwise.
+    void anImportsListSeesWhatAnotherNodeJustCommitted()
+    {
+        int stale = 0;
+        for (int round = 0; round < 8; ++round) {
+            CCfgData cfg = Held(0);
+            cfg.Extens = CExtenMap();
+            for (int id = 0; id < 3000; ++id)
+                cfg.Extens.SetAt(20000 + id, "r" + std::to_string(round));
+            QVERIFY(SaveThrough(0, cfg, CfgGroup::Lines).IsWritten());
+            // Every other round through a login just made, as a command's: it learns that the
+            // server is a node only with the read.
+            COdbcConnection fresh;
+            std::string error;
+            const bool loggedIn =
+                round % 2 == 0 ||
+                fresh.ConnectToRead("DSN=" + Dsn(2) + ";UID=" + kUser + ";PWD={" + kPassword + "}", error);
+            QVERIFY2(loggedIn, error.c_str());
+            CCfgFileSession session(round % 2 == 0 ? Node(2) : fresh);
+            QVERIFY2(session.ReadDatabase(CfgLoadUse::Edit, error), error.c_str());
+            std::string text;
+            if (!session.Database().Extens.Lookup(20000, text) || text != "r" + std::to_string(round))
+                ++stale;
+        }
+        QCOMPARE(stale, 0);
+        // The wait is the read's alone.
+        QCOMPARE(Node(2).QueryValue("SELECT @@SESSION.wsrep_sync_wait"), std::string("0"));
     }
 
     // A claim left by a save that did not end (its program or node gone) blocks the group's

@@ -232,11 +232,36 @@ RecordsetPtr ReadCombined(IOtlConnection& db, CCombinedRead& combined, const std
 
 } // namespace
 
+bool CCfgLoader::LoadToDecide(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg,
+                              CfgLoadReport& report)
+{
+    const bool knownBefore = db.RoleKnown();
+    CCfgData read;
+    CfgLoadReport readReport;
+    bool loaded = Load(db, progress, read, readReport, CfgLoadUse::Edit);
+    if (!knownBefore && db.RoleKnown() && db.Role().clusterNode) {
+        read = CCfgData();
+        readReport = CfgLoadReport();
+        loaded = Load(db, progress, read, readReport, CfgLoadUse::Edit);
+    }
+    cfg = std::move(read);
+    report = std::move(readReport);
+    return loaded;
+}
+
 bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg, CfgLoadReport& report,
                       CfgLoadUse use)
 {
     progress.Open(0, kLastStep);
     progress.SetText("配置参数加载中...");
+    // On a node of a cluster a read for editing decides what a save or an import writes: it
+    // waits until the node has applied what the others committed. The wait is let go after,
+    // as one left set would turn a cut-off node's own error into a timeout.
+    const bool causal =
+        use == CfgLoadUse::Edit && db.GetDbType() == DbTypeMySql && db.RoleKnown() && db.Role().clusterNode;
+    if (causal)
+        db.ExecuteSqlNoCheck(
+            "SET @tarvex_sync_wait = @@SESSION.wsrep_sync_wait, SESSION wsrep_sync_wait = 1");
     // On MySQL and MariaDB every query in one round trip. Where that cannot run (a table or a
     // column missing, a server that will not combine the rows), one query a round trip, which
     // tells which table failed and reads what can be read.
@@ -283,6 +308,9 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
             source = &combined;
     }
     const bool loaded = LoadAll(*source, progress, cfg, report);
+    if (causal)
+        db.ExecuteSqlNoCheck(
+            "SET SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, @@SESSION.wsrep_sync_wait)");
     report.digested.fill(digested);
     progress.Close();
     return loaded;

@@ -28,6 +28,12 @@ public:
     /// be read: loading stopped there, after showing which one.
     static bool Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg, CfgLoadReport& report,
                      CfgLoadUse use);
+    /// Load for editing where what is read decides what is written (an import's or a
+    /// restore's differences, reading again): on a node of a cluster it sees what the other
+    /// nodes committed. A plain server is read once; a read that found out only with its
+    /// login's session check that the server is a cluster node is made again.
+    static bool LoadToDecide(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg,
+                             CfgLoadReport& report);
     /// Reads the tables of one group into `cfg` with the same queries, in the same order, as
     /// Load, taking their rows from `source`. False, with the reason in `report`, when the
     /// group was not read whole.

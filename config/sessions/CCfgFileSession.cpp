@@ -38,8 +38,12 @@ bool CCfgFileSession::ReadDatabase(CfgLoadUse use, std::string& error)
     if (!CCfgWriter::EnsureConnected(m_db, reconnected, error, IOtlConnection::OpenCheck::TrustARecentAnswer))
         return false;
     m_database = CCfgData();
+    // What an import lists decides what it writes.
     CQuietProgress progress;
-    CCfgLoader::Load(m_db, progress, m_database, m_report, use);
+    if (use == CfgLoadUse::Edit)
+        CCfgLoader::LoadToDecide(m_db, progress, m_database, m_report);
+    else
+        CCfgLoader::Load(m_db, progress, m_database, m_report, use);
     m_databaseRead = true;
     TakeWhatTheFileLacks();
     return m_report.StandsForTheDatabase(m_database, error);
