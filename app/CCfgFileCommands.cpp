@@ -316,10 +316,12 @@ void CCfgFileCommands::OnConvertForCluster()
         ShowNotice(m_window, "数据源 " + DataSource() + " 的配置表都已是 InnoDB，无需转换。");
         return;
     }
+    const std::string clusterNote = CCfgClusterConversion::ClusterNote(db);
     if (ShowMessage(m_window,
                     "数据源 " + DataSource() + " 中这些配置表的存储引擎不会在集群中复制：\r\n" +
                         CCfgClusterTables::Names(tables) +
-                        "\r\n\r\n把它们转换为 InnoDB？转换前会先备份全部配置组；表中的数据不变。",
+                        "\r\n\r\n把它们转换为 InnoDB？转换前会先备份全部配置组；表中的数据不变。" +
+                        (clusterNote.empty() ? std::string() : "\r\n" + clusterNote),
                     "转换为集群表", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
         return;
     CCfgClusterConversion::Result result;
@@ -330,7 +332,10 @@ void CCfgFileCommands::OnConvertForCluster()
             return;
         }
     }
-    std::string text = "已转换为 InnoDB：" + result.ConvertedNames() + "\r\n转换前的配置已备份在：";
+    std::string text = "已转换为 InnoDB：" + result.ConvertedNames() + "\r\n";
+    if (!result.rewritten.empty())
+        text += "各节点已与本节点一致：" + CfgGroupNames(result.rewritten) + "\r\n";
+    text += "转换前的配置已备份在：";
     for (const std::string& backup : result.backups)
         text += "\r\n" + backup;
     ShowNotice(m_window, text);

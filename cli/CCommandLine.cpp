@@ -319,6 +319,8 @@ int ConvertForCluster(const Given& given)
     }
     Print(stdout, "数据源 " + source.dsn + " 中这些配置表的存储引擎不会在集群中复制：" +
                       CCfgClusterTables::Names(tables) + "。\n转换前会先备份全部配置组。\n");
+    if (const std::string note = CCfgClusterConversion::ClusterNote(db); !note.empty())
+        Print(stdout, note + "\n");
     if (!given.parser.isSet(given.options.yes) && !Confirmed("把它们转换为 InnoDB？")) {
         Print(stderr, "未确认，未转换任何表。\n");
         return CCommandLine::kChanges;
@@ -326,7 +328,10 @@ int ConvertForCluster(const Given& given)
     CCfgClusterConversion::Result result;
     if (!CCfgClusterConversion::Convert(db, session.Database(), tables, result, error))
         return Fail(error);
-    Print(stdout, "已转换为 InnoDB：" + result.ConvertedNames() + "\n转换前的配置已备份在：\n");
+    Print(stdout, "已转换为 InnoDB：" + result.ConvertedNames() + "\n");
+    if (!result.rewritten.empty())
+        Print(stdout, "各节点已与本节点一致：" + CfgGroupNames(result.rewritten) + "\n");
+    Print(stdout, "转换前的配置已备份在：\n");
     for (const std::string& backup : result.backups)
         Print(stdout, "  " + backup + "\n");
     return CCommandLine::kDone;

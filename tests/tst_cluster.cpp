@@ -308,6 +308,11 @@ private Q_SLOTS:
         QCOMPARE(questions.confirmations, 0);
         QVERIFY(EveryNodeHolds(system));
 
+        // As at a site that wrote through one node: that node's copy differs from the others'.
+        QVERIFY(
+            Node(0).ExecuteSql("INSERT INTO conf_dev (name, value) SELECT 'ScAddr', '' FROM DUAL WHERE NOT "
+                               "EXISTS (SELECT 1 FROM conf_dev WHERE name = 'ScAddr')") &&
+            Node(0).ExecuteSql("UPDATE conf_dev SET value = '10.0.0.99' WHERE name = 'ScAddr'"));
         std::vector<CCfgClusterConversion::Table> tables;
         QVERIFY2(CCfgClusterConversion::Find(Node(2), tables, error), error.c_str());
         QCOMPARE(CCfgClusterTables::Names(tables), std::string("conf_dev (MyISAM)"));
@@ -315,6 +320,8 @@ private Q_SLOTS:
         QVERIFY2(CCfgClusterConversion::Convert(Node(2), session.Database(), tables, converted, error),
                  error.c_str());
         QCOMPARE(converted.converted, std::vector<std::string>{"conf_dev"});
+        // Every node now holds what the converting node held.
+        QVERIFY(converted.rewritten == std::vector<CfgGroup>{CfgGroup::Device});
         QCOMPARE(converted.backups.size(), kCfgGroups.size());
         for (const std::string& backup : converted.backups)
             QVERIFY(QFileInfo::exists(QString::fromStdString(backup)));

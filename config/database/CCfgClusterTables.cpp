@@ -66,10 +66,27 @@ bool CCfgClusterTables::Convert(IOtlConnection& db, const std::vector<Table>& ta
                                 std::vector<std::string>& converted, std::string& error)
 {
     converted.clear();
+    const bool clusterNode = db.Role().clusterNode;
     for (const Table& table : tables) {
-        if (!db.ExecuteSql("ALTER TABLE " + table.name + " ENGINE=InnoDB")) {
-            error = "无法把表 " + table.name + " 转换为 InnoDB：" + db.GetLastErrorText();
-            return false;
+        // On a node every other node would convert its own copy, which need not hold the same
+        // rows: a copy of this node's rows, in a table the cluster replicates, takes the old
+        // table's place at once on every node.
+        const std::string copy = "tarvex_new_" + table.name;
+        const std::string old = "tarvex_old_" + table.name;
+        const std::vector<std::string> statements =
+            clusterNode ? std::vector<std::string>{"DROP TABLE IF EXISTS " + copy + ", " + old,
+                                                   "CREATE TABLE " + copy + " LIKE " + table.name,
+                                                   "ALTER TABLE " + copy + " ENGINE=InnoDB",
+                                                   "INSERT INTO " + copy + " SELECT * FROM " + table.name,
+                                                   "RENAME TABLE " + table.name + " TO " + old + ", " + copy +
+                                                       " TO " + table.name,
+                                                   "DROP TABLE " + old}
+                        : std::vector<std::string>{"ALTER TABLE " + table.name + " ENGINE=InnoDB"};
+        for (const std::string& statement : statements) {
+            if (!db.ExecuteSql(statement)) {
+                error = "无法把表 " + table.name + " 转换为 InnoDB：" + db.GetLastErrorText();
+                return false;
+            }
         }
         converted.push_back(table.name);
     }

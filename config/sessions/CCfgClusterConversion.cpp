@@ -5,6 +5,8 @@
 #include "config/formats/CCfgBackups.h"
 #include "db/IOtlConnection.h"
 
+#include <algorithm>
+
 bool CCfgClusterConversion::Find(IOtlConnection& db, std::vector<Table>& tables, std::string& error)
 {
     tables.clear();
@@ -34,11 +36,28 @@ bool CCfgClusterConversion::Convert(IOtlConnection& db, const CCfgData& database
         }
         result.backups.push_back(path.toStdString());
     }
-    if (CCfgClusterTables::Convert(db, tables, result.converted, error))
-        return true;
-    if (!result.converted.empty())
-        error += "（此前已转换：" + result.ConvertedNames() + "）";
-    return false;
+    if (!CCfgClusterTables::Convert(db, tables, result.converted, error)) {
+        if (!result.converted.empty())
+            error += "（此前已转换：" + result.ConvertedNames() + "）";
+        return false;
+    }
+    // Every node now holds this node's rows of the groups those tables belong to.
+    if (db.Role().clusterNode) {
+        for (CfgGroup group : kCfgGroups) {
+            const std::vector<std::string> groupTables = CfgGroupTables(group);
+            if (std::any_of(tables.begin(), tables.end(), [&groupTables](const Table& table) {
+                    return std::find(groupTables.begin(), groupTables.end(), table.name) != groupTables.end();
+                }))
+                result.rewritten.push_back(group);
+        }
+    }
+    return true;
+}
+
+std::string CCfgClusterConversion::ClusterNote(IOtlConnection& db)
+{
+    return db.Role().clusterNode ? "转换时各节点的这些表都换成本节点表中的内容，各节点将与本节点一致。"
+                                 : std::string();
 }
 
 std::string CCfgClusterConversion::Result::ConvertedNames() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/catalogue/CfgGroup.h"
 #include "config/database/CCfgClusterTables.h"
 
 #include <string>
@@ -20,6 +21,8 @@ public:
     {
         std::vector<std::string> backups;
         std::vector<std::string> converted;
+        /// On a cluster node, the groups every node now holds as this node did.
+        std::vector<CfgGroup> rewritten;
 
         /// The tables converted, as a list to show: "conf_dev、conf_line".
         std::string ConvertedNames() const;
@@ -29,7 +32,11 @@ public:
     /// server is refused.
     static bool Find(IOtlConnection& db, std::vector<Table>& tables, std::string& error);
     /// Backs up every group of `database`, as read from `db` just before, then converts
-    /// `tables`. Without every backup nothing is converted.
+    /// `tables`. Without every backup nothing is converted. On a cluster node every node ends
+    /// with this node's rows of those tables, which other nodes' copies need not have held.
     static bool Convert(IOtlConnection& db, const CCfgData& database, const std::vector<Table>& tables,
                         Result& result, std::string& error);
+    /// What the question says beside the tables on a cluster node: that every node will
+    /// hold this node's configuration. Empty elsewhere.
+    static std::string ClusterNote(IOtlConnection& db);
 };
