@@ -113,6 +113,35 @@ private Q_SLOTS:
         QVERIFY(ConfigTables::CreateEmpty());
     }
 
+    // A group not read whole is refused by a save, which says to read again; once the table
+    // is mended (or a node is back in its cluster), reading again lets the same window save.
+    void aGroupNotReadWholeIsSavedOnceReadAgain()
+    {
+        QVERIFY(ConfigTables::CreateEmpty());
+        QVERIFY(TestDatabase::Run({"ALTER TABLE conf_sip_account CHANGE reg reg_gone varchar(10)"}));
+        LoadAsAtStartUp();
+        MessageRecorder messages;
+        MainWindowHost window;
+        QVERIFY(window.Exposed());
+        window.Click("btnLine");
+        window.Find<QLineEdit>("editExtenCount")->setText(QStringLiteral("1"));
+        window.Command("editFirstExten", QStringLiteral("8100"), "btnAddExten");
+        messages.Clear();
+        window.Click("btnSave");
+        QCOMPARE(messages.Texts().size(), std::size_t(1));
+        QVERIFY2(messages.Texts().front().find("数据库 → 重新读取”（F5）") != std::string::npos,
+                 messages.Texts().front().c_str());
+        QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1), Texts{"0"});
+
+        QVERIFY(TestDatabase::Run({"ALTER TABLE conf_sip_account CHANGE reg_gone reg varchar(10)"}));
+        messages.Clear();
+        QTest::keyClick(&window.dialog, Qt::Key_F5);
+        messages.Clear();
+        window.Click("btnSave");
+        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_line", 1), Texts{"8100"});
+    }
+
     // The first day: the window started on an empty database, the user typed the middleware's
     // settings, then initialised: the same window saves them into the new tables.
     void initialisingKeepsWhatWasTypedAndSavesIt()

@@ -58,8 +58,8 @@ CfgWriteOutcome CCfgWriter::Save(IOtlConnection& db, CCfgDocument& document, Cfg
         // Saving rewrites whole tables: what was never read would be lost from the database.
         return Refused(
             "启动时这组配置未能完整读取（" + gap +
-            "），保存会覆盖数据库中未读取的数据，因此未写入任何内容。请检查数据库中的这些表，然后重新"
-            "启动程序");
+            "），保存会覆盖数据库中未读取的数据，因此未写入任何内容。请检查数据库中的这些表（集群节点："
+            "节点是否已回到集群），然后用“数据库 → 重新读取”（F5）再读取一次");
     }
     bool reconnected = false;
     std::string error;
