@@ -131,11 +131,15 @@ void CDelayProxy::Forward(int client, int server)
         }
         if (ends[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t length = ::recv(server, buffer, sizeof buffer, 0);
-            if (length <= 0 || !WriteAll(client, buffer, length))
+            if (length <= 0)
                 break;
+            // Counted before the client has the answer, so that whoever it answers reads the
+            // count with it.
             if (!serverSpokeLast)
                 ++m_roundTrips;
             serverSpokeLast = true;
+            if (!WriteAll(client, buffer, length))
+                break;
         }
     }
     ::close(client);
