@@ -555,6 +555,10 @@ private Q_SLOTS:
             nameFixed = Field(modal, "editName")->isReadOnly();
             shown =
                 Field(modal, "editName")->text() + QLatin1Char(' ') + Field(modal, "editDatabase")->text();
+            // The focus arrives with the activation, at times a moment after it.
+            QVERIFY(QTest::qWaitForWindowActive(modal));
+            QVERIFY(
+                QTest::qWaitFor([modal] { return modal->isAncestorOf(QApplication::focusWidget()); }, 2000));
             QCOMPARE(QApplication::focusWidget(), Field(modal, "editServer"));
             Field(modal, "editDatabase")->setText(qEnvironmentVariable("TARVEX_DB_NAME"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
