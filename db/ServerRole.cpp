@@ -3,8 +3,10 @@
 std::string ServerRole::Note() const
 {
     std::string note;
+    // A node cut off from its cluster counts only itself: the size would mislead.
     if (clusterNode)
-        note = "集群节点，" + std::to_string(clusterSize) + " 个节点";
+        note = CutOff() ? std::string("集群节点，已与集群断开")
+                        : "集群节点，" + std::to_string(clusterSize) + " 个节点";
     if (readOnly)
         note += (note.empty() ? "" : "，") + std::string("只读");
     return note.empty() ? note : "（" + note + "）";

@@ -13,8 +13,11 @@ struct ServerRole
     std::string nodeState;
 
     /// What the status line says after the data source's name: "（集群节点，3 个节点）",
-    /// "（只读）", or nothing for a plain server.
+    /// "（集群节点，已与集群断开）", "（只读）", or nothing for a plain server.
     std::string Note() const;
+    /// A node of a cluster that is not in the cluster's primary part: it reads and writes
+    /// nothing until it is back.
+    bool CutOff() const { return clusterNode && nodeState == "Initialized"; }
 
     /// A CREATE TABLE text as this server needs it: with InnoDB in place of MyISAM on a
     /// cluster node, as a cluster replicates only InnoDB tables; as it stands elsewhere.

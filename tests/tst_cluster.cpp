@@ -593,6 +593,11 @@ private Q_SLOTS:
         document.Store().CtiAddr = "10.3.3.3";
         QVERIFY(ExecuteIsolation(true));
         QVERIFY(WaitForStatus(2, "non-Primary"));
+        // A window started now says that its node is cut off, not that the cluster has one node.
+        COdbcConnection starting;
+        std::string error;
+        QVERIFY2(starting.ConnectDsn(Dsn(2), kUser, kPassword, error), error.c_str());
+        QCOMPARE(starting.Role().Note(), std::string("（集群节点，已与集群断开）"));
         const CfgWriteOutcome refused = CCfgWriter::Save(Node(2), document, CfgGroup::System, nullptr);
         QVERIFY(ExecuteIsolation(false));
         QVERIFY(refused.result == CfgWriteOutcome::Result::Refused);
