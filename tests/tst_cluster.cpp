@@ -4,6 +4,7 @@
 #include "config/database/CCfgLoader.h"
 #include "config/database/CCfgWriter.h"
 #include "config/database/CQuietProgress.h"
+#include "config/database/CfgLoadAdvice.h"
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
@@ -598,6 +599,15 @@ private Q_SLOTS:
         std::string error;
         QVERIFY2(starting.ConnectDsn(Dsn(2), kUser, kPassword, error), error.c_str());
         QCOMPARE(starting.Role().Note(), std::string("（集群节点，已与集群断开）"));
+        // Its pages are empty: the advice says why in the program's words, and what to do.
+        CCfgData unread;
+        CfgLoadReport unreadReport;
+        CQuietProgress progress;
+        QVERIFY(!CCfgLoader::Load(starting, progress, unread, unreadReport, CfgLoadUse::Edit));
+        const std::string advice = CfgLoadAdvice(starting, unreadReport);
+        QVERIFY2(advice.find("已与集群断开") != std::string::npos &&
+                     advice.find("重新读取（F5）") != std::string::npos,
+                 advice.c_str());
         const CfgWriteOutcome refused = CCfgWriter::Save(Node(2), document, CfgGroup::System, nullptr);
         QVERIFY(ExecuteIsolation(false));
         QVERIFY(refused.result == CfgWriteOutcome::Result::Refused);
@@ -605,8 +615,71 @@ private Q_SLOTS:
         QVERIFY2(refused.error.find("未写入任何内容") != std::string::npos, refused.error.c_str());
         QVERIFY(WaitForStatus(2, "Primary"));
         QVERIFY(EveryNodeHolds(before));
+        // Back in the cluster, reading again reads it whole.
+        CfgLoadReport readReport;
+        QVERIFY(CCfgLoader::LoadToDecide(starting, progress, unread, readReport));
+        QCOMPARE(CfgLoadAdvice(starting, readReport), std::string());
 
         const CfgWriteOutcome saved = CCfgWriter::Save(Node(2), document, CfgGroup::System, nullptr);
+        QVERIFY2(saved.IsWritten(), saved.error.c_str());
+        QVERIFY(EveryNodeHolds(document.Store()));
+    }
+
+    // A node lost in the middle of a save (cut off from the cluster, or its connection gone)
+    // leaves every node as it was, as a node's save is one transaction, and the message says
+    // what happened, that nothing was written, and what to do.
+    void aNodeLostDuringASaveWritesNothingAndSaysSo_data()
+    {
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("cut off from the cluster") << true << "已与集群断开";
+        QTest::newRow("its connection lost")
+            << false << "与数据库节点（数据源 tarvex_node3）的连接在保存时断开了";
+    }
+
+    void aNodeLostDuringASaveWritesNothingAndSaysSo()
+    {
+        QFETCH(bool, cutOff);
+        QFETCH(QString, said);
+        CCfgData before = Held(2);
+        before.CtiAddr = "10.4.4.0";
+        const CfgWriteOutcome first = SaveThrough(2, before, CfgGroup::System);
+        QVERIFY2(first.IsWritten(), first.error.c_str());
+        COdbcConnection saver;
+        COdbcConnection admin;
+        std::string error;
+        QVERIFY2(saver.ConnectDsn(Dsn(2), kUser, kPassword, error), error.c_str());
+        QVERIFY2(admin.ConnectDsn(Dsn(2), kUser, kPassword, error), error.c_str());
+        // Read before the last save, so that the save asks; the node is lost while it asks.
+        CCfgDocument document;
+        CCfgData stale = Copied(before);
+        stale.CtiAddr = "10.4.4.1";
+        document.Adopt(stale, {});
+        document.Store().CtiAddr = "10.4.4.2";
+        OverwriteQuestion question;
+        const std::string connection = saver.QueryValue("SELECT CONNECTION_ID()");
+        question.meanwhile = [&] {
+            if (cutOff) {
+                QVERIFY(admin.ExecuteSql("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'"));
+                QVERIFY(WaitForStatus(2, "non-Primary"));
+            } else {
+                QVERIFY(admin.ExecuteSql("KILL CONNECTION " + connection));
+            }
+        };
+        const CfgWriteOutcome lost = CCfgWriter::Save(saver, document, CfgGroup::System, &question);
+        if (cutOff)
+            QVERIFY(ExecuteIsolation(false));
+        QCOMPARE(question.shown.size(), std::size_t(1));
+        QVERIFY(lost.result == CfgWriteOutcome::Result::Refused);
+        QVERIFY2(lost.error.find(said.toStdString()) != std::string::npos, lost.error.c_str());
+        QVERIFY2(lost.error.find("未写入任何内容") != std::string::npos, lost.error.c_str());
+        QVERIFY2(lost.error.find("另一个节点") != std::string::npos, lost.error.c_str());
+        QVERIFY2(lost.error.find("可能只写入了一部分") == std::string::npos, lost.error.c_str());
+        QVERIFY(!document.IsPartlyWritten(CfgGroup::System));
+        QVERIFY(WaitForStatus(2, "Primary"));
+        QVERIFY(EveryNodeHolds(before));
+        // Once the node is back, the same connection saves: its claim left behind is its own.
+        const CfgWriteOutcome saved = CCfgWriter::Save(saver, document, CfgGroup::System, &question);
         QVERIFY2(saved.IsWritten(), saved.error.c_str());
         QVERIFY(EveryNodeHolds(document.Store()));
     }

@@ -222,9 +222,7 @@ std::string CCfgGroupSnapshot::FailureOf(std::string readFailure)
     // Two claims at once through two nodes: the cluster let the other through.
     if (m_transaction && m_db.GetLastServerError() == ServerErrorDeadlock)
         return ClaimRefusal();
-    // A node cut off from the cluster does not always say so: it may let a statement wait.
-    if (m_transaction && m_db.QueryValue("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
-                                         "VARIABLE_NAME = 'WSREP_READY'") == "OFF")
+    if (m_transaction && IsCutOffNode(m_db))
         return CutOffNodeText(m_db.DataSourceName()) + "未写入任何内容";
     if (m_db.GetLastServerError() == ServerErrorLockWaitTimeout)
         return LockRefusal();

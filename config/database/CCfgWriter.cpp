@@ -133,29 +133,90 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     outcome.backup = backup.toStdString();
     std::size_t executed = 0;
     if (!db.ExecuteBatch(statements, executed)) {
-        // In one transaction nothing took effect unless its COMMIT did, and a COMMIT the
-        // server answered with an error took nothing either; only one whose answer was lost
-        // with the link leaves it unknown. On a cluster such a failure is most often a save
-        // through another node that won, which the driver does not always say, so it is tried
-        // once more from a fresh read.
-        const std::string failure = db.GetLastErrorText();
-        if (now.InOneTransaction() &&
-            (executed + 1 < statements.size() || db.QueryValue("SELECT 1") == "1")) {
-            lostToAnotherNode = true;
-            outcome.error = failure + "\r\n未写入任何内容";
-            outcome.backup.clear();
+        if (now.InOneTransaction()) {
+            const bool landed = TransactionFailed(
+                db, group, cfg, now.Data(), executed + 1 == statements.size(), outcome, lostToAnotherNode);
+            if (!landed)
+                return outcome;
+        } else {
+            // Letting go of the lock starts another operation, which would clear the reason.
+            outcome.result = CfgWriteOutcome::Result::PartlyWritten;
+            outcome.error = db.GetLastErrorText() +
+                            "\r\n这组配置的表可能只写入了一部分。写入前的内容已备份在 " + outcome.backup +
+                            "，可用“数据库 → 恢复备份...”恢复";
+            document.NotePartlyWritten(group, Digest(db, group));
             return outcome;
         }
-        // Letting go of the lock starts another operation, which would clear the reason.
-        outcome.result = CfgWriteOutcome::Result::PartlyWritten;
-        outcome.error = failure + "\r\n这组配置的表可能只写入了一部分。写入前的内容已备份在 " +
-                        outcome.backup + "，可用“数据库 → 恢复备份...”恢复";
-        document.NotePartlyWritten(group, Digest(db, group));
-        return outcome;
     }
     now.Committed();
     now.Written();
     document.Written(group, cfg, report);
     outcome.result = CfgWriteOutcome::Result::Written;
     return outcome;
+}
+
+bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
+                                   const CCfgData& before, bool atCommit, CfgWriteOutcome& outcome,
+                                   bool& lostToAnotherNode)
+{
+    // In one transaction nothing took effect unless its COMMIT did, and a COMMIT the server
+    // answered with an error took nothing either.
+    const std::string failure = db.GetLastErrorText();
+    const bool linkLost =
+        db.GetLastServerError() >= ServerErrorFirstClientError || db.QueryValue("SELECT 1") != "1";
+    const std::string source =
+        db.DataSourceName().empty() ? std::string() : "（数据源 " + db.DataSourceName() + "）";
+    const bool node = db.Role().clusterNode;
+    const std::string retry =
+        node ? "请检查网络和这个节点后重试，或改用集群中的另一个节点" : "请检查网络和数据库服务器后重试";
+    outcome.backup.clear();
+    if (!linkLost) {
+        // On a cluster such a failure is most often a save through another node that won,
+        // which the driver does not always say: once more, from a fresh read, which also
+        // tells a node cut off from the cluster.
+        lostToAnotherNode = node;
+        outcome.error = failure + "\r\n未写入任何内容";
+        return false;
+    }
+    const std::string lost =
+        std::string("与数据库") + (node ? "节点" : "") + source + "的连接在保存时断开了：" + failure;
+    if (!atCommit) {
+        outcome.error = lost + "\r\n这次保存是一个事务，服务器没有提交它，未写入任何内容。" + retry;
+        return false;
+    }
+    // The COMMIT went out and its answer was lost with the link: what the tables hold now
+    // tells whether it landed.
+    bool reconnected = false;
+    CCfgData held;
+    if (!db.EnsureOpen(reconnected, IOtlConnection::OpenCheck::AskTheServer) ||
+        !ReadCommitted(db, group, held)) {
+        outcome.error =
+            lost + "\r\n无法确定这次保存是否已提交。连接恢复后请用“数据库 → 重新读取”（F5）查看。" + retry;
+        return false;
+    }
+    if (!CCfgChanges::Compare(held, cfg).Differs(group)) {
+        outcome.error.clear();
+        return true;
+    }
+    outcome.error =
+        lost + (CCfgChanges::Compare(held, before).Differs(group)
+                    ? "\r\n数据库中这组配置现在既不是保存前的内容，也不是这次保存的内容（可能已有他人保存）。"
+                      "请用“数据库 → 重新读取”（F5）查看后再保存"
+                    : "\r\n服务器没有提交这次保存，未写入任何内容。" + retry);
+    return false;
+}
+
+bool CCfgWriter::ReadCommitted(IOtlConnection& db, CfgGroup group, CCfgData& held)
+{
+    // On a node, what the cluster committed, as the lost COMMIT may have been applied late.
+    const bool causal = db.GetDbType() == DbTypeMySql && db.Role().clusterNode;
+    if (causal &&
+        !db.ExecuteSql("SET @tarvex_sync_wait = @@SESSION.wsrep_sync_wait, SESSION wsrep_sync_wait = 1"))
+        return false;
+    CfgLoadReport report;
+    const bool read = CCfgLoader::LoadGroup(db, group, held, report);
+    if (causal)
+        db.ExecuteSqlNoCheck(
+            "SET SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, @@SESSION.wsrep_sync_wait)");
+    return read;
 }

@@ -47,4 +47,13 @@ private:
     static CfgWriteOutcome WriteOnce(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
                                      const CCfgData& cfg, ICfgOverwriteQuestion* question,
                                      CfgBackupLife backupLife, bool& lostToAnotherNode);
+    /// Tells in `outcome` what became of a write in one transaction whose statements failed
+    /// (`atCommit`: the COMMIT's): true only where a COMMIT whose answer was lost landed, as
+    /// the tables read again show; `lostToAnotherNode` where trying again may succeed.
+    /// `before` is what the tables held before.
+    static bool TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
+                                  const CCfgData& before, bool atCommit, CfgWriteOutcome& outcome,
+                                  bool& lostToAnotherNode);
+    /// Reads `group` as committed, waiting on a cluster node for what the others committed.
+    static bool ReadCommitted(IOtlConnection& db, CfgGroup group, CCfgData& held);
 };
