@@ -5,6 +5,7 @@
 #include "config/database/CCfgWriter.h"
 #include "config/database/CQuietProgress.h"
 #include "config/database/CfgLoadAdvice.h"
+#include "config/database/ClaimHolder.h"
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
@@ -14,11 +15,16 @@
 #include "config/sessions/CCfgImport.h"
 #include "db/CCfgSchema.h"
 #include "db/COdbcConnection.h"
+#include "db/IOtlRecordset.h"
+#include "db/SqlLiteral.h"
+#include "support/SampleConfig.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -682,6 +688,103 @@ private Q_SLOTS:
         const CfgWriteOutcome saved = CCfgWriter::Save(saver, document, CfgGroup::System, &question);
         QVERIFY2(saved.IsWritten(), saved.error.c_str());
         QVERIFY(EveryNodeHolds(document.Store()));
+    }
+
+    // A question may stay open past the claim's lapse: the save still goes through, unless
+    // another node took the claim meanwhile. Then it is refused before its COMMIT: the
+    // settings table it emptied inside the transaction keeps its rows on every node, and the
+    // refusal names the one who holds the claim now.
+    void aClaimLapsedDuringTheQuestionHoldsUntilTaken_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("lapsed, taken by another node") << true;
+        QTest::newRow("lapsed, not taken") << false;
+    }
+
+    void aClaimLapsedDuringTheQuestionHoldsUntilTaken()
+    {
+        QFETCH(bool, taken);
+        CCfgData held = Held(0);
+        held.CtiAddr = "10.5.5.0";
+        QVERIFY(SaveThrough(0, held, CfgGroup::System).IsWritten());
+        CCfgDocument document;
+        CCfgData stale = Copied(held);
+        stale.CtiAddr = "10.5.5.1";
+        document.Adopt(stale, {});
+        document.Store().CtiAddr = "10.5.5.2";
+        const std::string name = "LEFT(CONCAT('tarvex.', DATABASE(), '.middleware'), 64)";
+        const std::string other = "token = UUID(), saved_by = 'tarvex @ other-pc（系统用户 eve）#elsewhere', "
+                                  "held_until = NOW() + INTERVAL 60 SECOND";
+        OverwriteQuestion question;
+        question.meanwhile = [&] {
+            QVERIFY(Node(1).ExecuteSql("UPDATE tarvex_lock SET " +
+                                       (taken ? other : "held_until = NOW() - INTERVAL 1 SECOND") +
+                                       " WHERE name = " + name));
+            CaughtUp(0, [&] { return Node(0).QueryValue("SELECT 1"); });
+        };
+        const CfgWriteOutcome saved = CCfgWriter::Save(Node(0), document, CfgGroup::System, &question);
+        QVERIFY(Node(1).ExecuteSql("UPDATE tarvex_lock SET held_until = NULL WHERE name = " + name));
+        // Asked once: a save that went through only when tried again would ask twice.
+        QCOMPARE(question.shown.size(), std::size_t(1));
+        if (!taken) {
+            QVERIFY2(saved.IsWritten(), saved.error.c_str());
+            QVERIFY(EveryNodeHolds(document.Store()));
+            return;
+        }
+        QVERIFY(saved.result == CfgWriteOutcome::Result::Refused);
+        QVERIFY2(saved.error.find("（tarvex @ other-pc（系统用户 eve），最迟到 ") != std::string::npos,
+                 saved.error.c_str());
+        QVERIFY(EveryNodeHolds(held));
+    }
+
+    // What a save through a node sends, statement by statement as the node's log has them
+    // (the reads left out): the claim committed on its own, then one transaction whose reads
+    // wait for the cluster, whose tables are emptied with DELETE (TRUNCATE would commit), and
+    // whose claim is checked just before its COMMIT.
+    void aNodesSaveSendsOneTransaction()
+    {
+        CCfgData cfg;
+        SampleConfig::Fill(cfg, "O'Neil\\ 中");
+        COdbcConnection saver;
+        std::string error;
+        QVERIFY2(saver.ConnectDsn(Dsn(0), kUser, kPassword, error), error.c_str());
+        const std::string connection = saver.QueryValue("SELECT CONNECTION_ID()");
+        // The table of claims is there already, as after the first save on a database.
+        QVERIFY(SaveThrough(0, Held(0), CfgGroup::System).IsWritten());
+        QVERIFY(Node(0).ExecuteSql("SET GLOBAL log_output = 'TABLE', GLOBAL general_log = 1"));
+        for (CfgGroup group : {CfgGroup::System, CfgGroup::Lines}) {
+            CCfgDocument document;
+            CfgLoadReport report;
+            const CCfgData held = Held(0, &report);
+            document.Adopt(held, report);
+            CopyCfgGroup(cfg, document.Store(), group);
+            const CfgWriteOutcome saved = CCfgWriter::Save(saver, document, group, nullptr);
+            QVERIFY2(saved.IsWritten(), saved.error.c_str());
+        }
+        QVERIFY(Node(0).ExecuteSql("SET GLOBAL general_log = 0"));
+        const RecordsetPtr rows(
+            Node(0).OpenRecordset("SELECT argument FROM mysql.general_log WHERE thread_id = " + connection +
+                                  " AND command_type = 'Query' ORDER BY event_time"));
+        QVERIFY(rows);
+        const std::string holder = ClaimHolder::Expression(saver);
+        QStringList sent;
+        while (!rows->IsEof()) {
+            rows->FetchNext();
+            for (std::string statement : SplitSqlStatements(rows->GetFieldString(1))) {
+                if (statement.empty() || statement.rfind("SELECT", 0) == 0)
+                    continue;
+                for (std::size_t at; (at = statement.find(holder)) != std::string::npos;)
+                    statement.replace(at, holder.size(), "<holder>");
+                // The mark of this program and connection differs from run to run.
+                sent << QString::fromStdString(statement).replace(
+                    QRegularExpression(QStringLiteral("#[0-9a-f-]+/[0-9]+'")), QStringLiteral("#<mark>'"));
+            }
+        }
+        QFile golden(QStringLiteral(TARVEX_GOLDEN_DIR "/cluster-save.txt"));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        const QStringList expected =
+            QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(sent, expected);
     }
 };
 
