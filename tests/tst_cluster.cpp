@@ -324,6 +324,15 @@ private Q_SLOTS:
         QVERIFY2(CCfgClusterConversion::Find(Node(2), tables, error), error.c_str());
         QCOMPARE(CCfgClusterTables::Names(tables), std::string("conf_dev (MyISAM)"));
         CCfgClusterConversion::Result converted;
+        // Made read-only while its question was open: refused, nothing converted.
+        QVERIFY(Node(2).ExecuteSql("SET GLOBAL read_only = 1"));
+        const bool convertedReadOnly =
+            CCfgClusterConversion::Convert(Node(2), session.Database(), tables, converted, error);
+        QVERIFY(Node(2).ExecuteSql("SET GLOBAL read_only = 0"));
+        QVERIFY(!convertedReadOnly);
+        QCOMPARE(error, "数据源 " + Dsn(2) + " 是只读的（可能是从库），请连接主库");
+        QVERIFY(converted.backups.empty());
+        QCOMPARE(Engine(0, "conf_dev"), QStringLiteral("MyISAM"));
         QVERIFY2(CCfgClusterConversion::Convert(Node(2), session.Database(), tables, converted, error),
                  error.c_str());
         QCOMPARE(converted.converted, std::vector<std::string>{"conf_dev"});
