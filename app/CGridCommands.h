@@ -15,9 +15,10 @@ bool DeleteSelected(QWidget* window, CLineGrid& grid);
 /// The selected records as tab-separated text under the grid's header, as spreadsheets
 /// paste it; empty when nothing is selected.
 QString SelectedAsText(CLineGrid& grid);
-/// Checks `text` as the CSV import checks a file, merged by the list's key; then names the
-/// records it adds and changes and asks before it changes the grid.
-bool Paste(QWidget* window, CLineGrid& grid, const QString& text);
+/// Checks the clipboard's table (its `html`, or else its tab-separated `text`) as the CSV
+/// import checks a file, merged by the list's key; then shows field by field what it adds and
+/// changes, warns of what looks like a spreadsheet's doing, and asks before it changes the grid.
+bool Paste(QWidget* window, CLineGrid& grid, const QString& html, const QString& text);
 /// Asks for a field and a value that field takes, then sets it in every selected record.
 bool BulkChange(QWidget* window, CLineGrid& grid);
 

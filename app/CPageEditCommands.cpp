@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 
 CPageEditCommands::CPageEditCommands(QWidget* window, QMenuBar* menuBar, const CCfgDocument& document,
                                      PageOf pageOf, ShownGroup shownGroup)
@@ -116,8 +117,11 @@ void CPageEditCommands::OnCopy()
 
 void CPageEditCommands::OnPaste()
 {
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
     if (CLineGrid* grid = CurrentGrid();
-        grid && CGridCommands::Paste(m_window, *grid, QApplication::clipboard()->text()))
+        grid && clipboard &&
+        CGridCommands::Paste(m_window, *grid, clipboard->hasHtml() ? clipboard->html() : QString(),
+                             clipboard->text()))
         Changed();
 }
 

@@ -140,7 +140,7 @@ int main(int argc, char* argv[])
         LinesWindow lines;
         g_answer = MsgAnswer::Cancel;
         auto& grid = *lines.Find<CGridExten>("gridExten");
-        return Timed([&] { CGridCommands::Paste(lines.window.get(), grid, pasted); });
+        return Timed([&] { CGridCommands::Paste(lines.window.get(), grid, {}, pasted); });
     });
     double undoPaste = 0;
     std::size_t afterPaste = 0;
@@ -150,7 +150,7 @@ int main(int argc, char* argv[])
         g_answer = MsgAnswer::Ok;
         auto& grid = *lines.Find<CGridExten>("gridExten");
         const double ms = Timed([&] {
-            CGridCommands::Paste(lines.window.get(), grid, pasted);
+            CGridCommands::Paste(lines.window.get(), grid, {}, pasted);
             lines.page->NoteEdit();
         });
         afterPaste = static_cast<std::size_t>(grid.GetPropertyCount());

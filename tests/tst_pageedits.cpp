@@ -14,8 +14,10 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -298,9 +300,11 @@ private Q_SLOTS:
         LinesWindow::Ctrl(Qt::Key_V);
         QCOMPARE(messages.Texts().size(), std::size_t(1));
         const QString preview = QString::fromStdString(messages.Texts().front());
-        QVERIFY2(
-            preview.startsWith(QStringLiteral("粘贴到SIP账户：添加 1 条，修改 1 条。\r\n添加：9\r\n修改：1")),
-            qPrintable(preview));
+        QVERIFY2(preview.startsWith(QStringLiteral("粘贴到SIP账户：添加 1 条，修改 1 条。\r\n修改如下：")) &&
+                     preview.contains(
+                         QStringLiteral("SIP账户 1：账户 \"acc1\" -> \"张\\t三\"，注册端口 5060 -> 5061")) &&
+                     preview.contains(QStringLiteral("SIP账户 9：新增")),
+                 qPrintable(preview));
         QVERIFY(!window.accounts.FindById(9));
 
         LinesWindow::Ctrl(Qt::Key_V);
@@ -319,6 +323,53 @@ private Q_SLOTS:
                                     6),
                  (Texts{"1|张\t三|auth1|5061|true|3600", "5|acc5|auth5|5070|false|600",
                         "9|两\n行||5080|false|1800"}));
+    }
+
+    // A block copied to a spreadsheet and back: where the clipboard holds the table as HTML,
+    // each cell comes back as the spreadsheet held it, quotes and line breaks and all. The
+    // accounts the spreadsheet took for numbers are shown first, and the question then does
+    // not go ahead on Enter.
+    void aSpreadsheetsTableComesBackCellForCell()
+    {
+        QVERIFY(TestDatabase::Run({"UPDATE conf_sip_account SET account = '02155501' WHERE id = 1"}));
+        QVERIFY(SampleLines::Load());
+        MessageRecorder messages;
+        LinesWindow window;
+        QVERIFY(window.Open());
+        window.accounts.setFocus();
+        // The spreadsheet's clipboard for a block copied from this list (its header, its flags).
+        const auto asCopied = [](const char* name) {
+            QFile file(QStringLiteral(TARVEX_FIXTURE_DIR "/spreadsheet-clipboard/") + QLatin1String(name));
+            file.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(file.readAll())
+                .replace(QStringLiteral("账户ID"), QStringLiteral("ID"))
+                .replace(QStringLiteral("是否注册"), QStringLiteral("\x01"))
+                .replace(QStringLiteral("是"), QStringLiteral("true"))
+                .replace(QStringLiteral("否"), QStringLiteral("false"))
+                .replace(QStringLiteral("\x01"), QStringLiteral("是否注册"));
+        };
+        auto* clipboard = new QMimeData;
+        clipboard->setText(asCopied("calc-text-plain.txt"));
+        clipboard->setHtml(asCopied("calc-text-html.html"));
+        QApplication::clipboard()->setMimeData(clipboard);
+
+        messages.QueueAnswer(MsgAnswer::No);
+        LinesWindow::Ctrl(Qt::Key_V);
+        QCOMPARE(messages.Messages().size(), std::size_t(1));
+        QVERIFY2(messages.Messages().front().buttons == MsgButtons::YesNo, messages.Texts().front().c_str());
+        const QString preview = QString::fromStdString(messages.Texts().front());
+        QVERIFY2(
+            preview.contains(QStringLiteral("请注意，这些修改不像是有意的：\r\n  SIP账户 1：账户 02155501 → "
+                                            "2155501：可能是电子表格去掉了前导零")),
+            qPrintable(preview));
+        QVERIFY(!window.accounts.FindById(2));
+
+        LinesWindow::Ctrl(Qt::Key_V);
+        window.Click("btnSave");
+        QCOMPARE(TestDatabase::Rows(
+                     "SELECT id, account, auth_account, password FROM conf_sip_account ORDER BY id", 4),
+                 (Texts{"1|2155501|2155501|\"pw3\"", "2|测试账户\"引号\"|auth2|p,w;\"x\"",
+                        "3|acc3|tab here|\"abc", "4|acc4|auth4|ab\"c", "5|acc5|auth5|line1\nline2"}));
     }
 
     // Rows without a header are read in the grid's columns; the save writes what the same

@@ -3,6 +3,7 @@
 #include "config/catalogue/MessageList.h"
 #include "config/formats/CsvEncoding.h"
 #include "config/formats/CsvText.h"
+#include "config/formats/SpreadsheetClipboard.h"
 
 #include <QFile>
 #include <algorithm>
@@ -204,15 +205,16 @@ bool CCsvSheet::FromBytes(const QByteArray& bytes, CsvList list, const std::stri
     return ReadRecords(header, records, 2, error);
 }
 
-bool CCsvSheet::FromPastedText(const std::string& text, CsvList list, std::string& error)
+bool CCsvSheet::FromClipboard(const std::string& html, const std::string& text, CsvList list,
+                              std::string& error)
 {
     m_list = list;
     m_encoding = "UTF-8";
+    // A table the spreadsheet also offered as HTML holds the cells' texts as they are; its
+    // plain text may not tell a quote in a cell from quoting.
     std::vector<std::vector<std::string>> records;
-    if (!ParseCsv(text, records, error, '\t')) {
-        error = "粘贴的内容不是表格：" + error;
-        return false;
-    }
+    if (!SpreadsheetClipboard::ReadHtmlTable(html, records))
+        records = SpreadsheetClipboard::ReadTabSeparated(text);
     DropEmptyEnd(records);
     if (records.empty()) {
         error = "剪贴板中没有可粘贴的表格";

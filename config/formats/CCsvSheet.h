@@ -40,9 +40,10 @@ public:
     bool Read(const QString& path, CsvList list, std::string& error);
     /// The same for a file's bytes; `name` names the file in messages.
     bool FromBytes(const QByteArray& bytes, CsvList list, const std::string& name, std::string& error);
-    /// The same for tab-separated text pasted from a spreadsheet, whose first row may be the
+    /// The same for a block pasted from a spreadsheet or a copy of a list: its table as the
+    /// clipboard offers it in HTML, or else its tab-separated `text`. The first row may be the
     /// header; without one, the columns are the list's, in the order a copy gives them.
-    bool FromPastedText(const std::string& text, CsvList list, std::string& error);
+    bool FromClipboard(const std::string& html, const std::string& text, CsvList list, std::string& error);
 
     /// Puts the file's records into `cfg`'s list. A column the file lacks keeps the value a
     /// record has, and takes the new-record value in a record the list did not have. A number
