@@ -13,6 +13,7 @@
 #include "config/catalogue/CfgCsvLists.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/data/CCfgData.h"
+#include "config/data/CExtenMap.h"
 #include "config/database/CCfgDb.h"
 #include "config/document/CCfgDocument.h"
 #include "controls/UserMessage.h"
@@ -53,9 +54,12 @@ struct LinesWindow
     std::unique_ptr<CTarvexDlg> window;
     CCfgDialog* page = nullptr;
 
-    LinesWindow()
+    /// `adjust` changes the large lines before the window shows them.
+    explicit LinesWindow(const std::function<void(CCfgData&)>& adjust = {})
     {
         FillLargeLines(*GetCfgData());
+        if (adjust)
+            adjust(*GetCfgData());
         for (CfgGroup group : kCfgGroups)
             GetCfgDocument()->SetReference(group, *GetCfgData());
         window = std::make_unique<CTarvexDlg>(*GetCfgDocument());
@@ -112,6 +116,24 @@ QString PastedExtensions()
     return QString::fromStdString(text);
 }
 
+/// 10,000 extensions with gaps between them (the even numbers from 10000), and a block of
+/// 10,000 new ones that falls into those gaps (the odd numbers).
+void EvenExtensions(CCfgData& cfg)
+{
+    cfg.Extens = CExtenMap();
+    for (int number = 10000; number < 30000; number += 2)
+        cfg.Extens.SetAt(number, "pw" + std::to_string(number));
+}
+
+QString OddExtensions()
+{
+    const CsvListLayout& layout = CsvListLayoutOf(CsvList::Extensions);
+    std::string text = layout.columns[0].label + "\t" + layout.columns[1].label + "\r\n";
+    for (int number = 10001; number < 30000; number += 2)
+        text += std::to_string(number) + "\tnew\r\n";
+    return QString::fromStdString(text);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -160,6 +182,21 @@ int main(int argc, char* argv[])
         return ms;
     });
 
+    // Under a find filter that hides most rows, each hidden row is one more index the view
+    // keeps up to date at each of the scattered insertions.
+    const QString odd = OddExtensions();
+    std::size_t shownUnderFilter = 0;
+    const double pasteFiltered = Best([&] {
+        LinesWindow lines(EvenExtensions);
+        g_answer = MsgAnswer::Ok;
+        auto& grid = *lines.Find<CGridExten>("gridExten");
+        shownUnderFilter = static_cast<std::size_t>(grid.Filter(QStringLiteral("12")));
+        return Timed([&] {
+            CGridCommands::Paste(lines.window.get(), grid, {}, odd);
+            lines.page->NoteEdit();
+        });
+    });
+
     std::printf("extensions: %zu\n", GetCfgData()->Extens.GetCount());
     std::printf("sip_accounts: %zu\n", GetCfgData()->SipAccounts.GetCount());
     std::printf("find_keystroke_extensions_slowest_ms: %.1f (found %s)\n", filterExtensions,
@@ -173,5 +210,7 @@ int main(int argc, char* argv[])
     std::printf("extensions_after_paste: %zu\n", afterPaste);
     std::printf("undo_10000_row_paste_ms: %.1f\n", undoPaste);
     std::printf("extensions_after_undo: %zu\n", afterUndo);
+    std::printf("paste_10000_scattered_rows_under_a_filter_ms: %.1f (%zu of 10000 rows shown before)\n",
+                pasteFiltered, shownUnderFilter);
     return 0;
 }

@@ -8,8 +8,10 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_set>
 
 CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent) : QWidget(parent)
 {
@@ -101,6 +103,46 @@ void CPropertyGridCtrl::InsertProperties(int index,
     const int count = static_cast<int>(properties.size());
     m_model->Insert(index, std::move(properties));
     ExpandGroups(index, index + count - 1);
+}
+
+void CPropertyGridCtrl::InsertScattered(
+    std::vector<std::pair<int, std::vector<std::unique_ptr<CPropertyGridProperty>>>> places)
+{
+    if (places.size() == 1) {
+        InsertProperties(places.front().first, std::move(places.front().second));
+        return;
+    }
+    if (places.empty())
+        return;
+    // One insertion per place would have the view move every index it keeps (a hidden row
+    // is one) each time, and walk its table of them, which never shrinks: with a filter over
+    // thousands of rows, minutes. One reset instead, after which the view's state is put back.
+    const CPropertyGridProperty* current = GetCurSel();
+    std::unordered_set<const CPropertyGridProperty*> hidden;
+    std::unordered_set<const CPropertyGridProperty*> selected;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedIndexes())
+        selected.insert(CPropertyGridModel::PropertyAt(index));
+    for (int row = 0; row < m_model->Count(); ++row) {
+        if (m_view->isRowHidden(row, {}))
+            hidden.insert(m_model->At(row));
+    }
+    const int scrolled = m_view->verticalScrollBar()->value();
+    m_model->InsertScattered(std::move(places));
+    QItemSelection selection;
+    for (int row = 0; row < m_model->Count(); ++row) {
+        const CPropertyGridProperty* property = m_model->At(row);
+        if (hidden.count(property) > 0)
+            m_view->setRowHidden(row, {}, true);
+        if (property->IsGroup())
+            m_view->expand(m_model->index(row, CPropertyGridModel::NameColumn));
+        if (selected.count(property) > 0)
+            selection.select(m_model->index(row, CPropertyGridModel::NameColumn),
+                             m_model->index(row, CPropertyGridModel::ValueColumn));
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (current)
+        m_view->selectionModel()->setCurrentIndex(m_model->IndexOf(current), QItemSelectionModel::NoUpdate);
+    m_view->verticalScrollBar()->setValue(scrolled);
 }
 
 void CPropertyGridCtrl::ExpandGroups(int first, int last)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CPropertyGridModel;
@@ -41,6 +42,11 @@ public:
     void AddProperties(std::vector<std::unique_ptr<CPropertyGridProperty>> properties);
     /// Inserts rows before top-level row `index`, in their order, as one insertion.
     void InsertProperties(int index, std::vector<std::unique_ptr<CPropertyGridProperty>> properties);
+    /// Inserts rows in many places at once, each before the top-level row it names as the rows
+    /// are now, the places in rising order: as one change of the rows, whatever their number.
+    /// The current row, the selection and the rows a filter hides stay as they were.
+    void
+    InsertScattered(std::vector<std::pair<int, std::vector<std::unique_ptr<CPropertyGridProperty>>>> places);
     /// Removes every row.
     void RemoveAll();
     /// Removes these top-level rows, groups with all their sub-rows, in one go.

@@ -34,6 +34,31 @@ void CPropertyGridModel::Insert(int position, std::vector<std::unique_ptr<CPrope
     endInsertRows();
 }
 
+void CPropertyGridModel::InsertScattered(std::vector<Placed> places)
+{
+    beginResetModel();
+    std::vector<std::unique_ptr<CPropertyGridProperty>> rows;
+    std::size_t next = 0;
+    const auto placeBefore = [&](std::size_t position) {
+        for (; next < places.size() && static_cast<std::size_t>(places[next].first) <= position; ++next) {
+            for (std::unique_ptr<CPropertyGridProperty>& row : places[next].second) {
+                Attach(row.get());
+                m_byData[row->m_data].push_back(row.get());
+                rows.push_back(std::move(row));
+            }
+        }
+    };
+    for (std::size_t position = 0; position < m_rows.size(); ++position) {
+        placeBefore(position);
+        rows.push_back(std::move(m_rows[position]));
+    }
+    placeBefore(m_rows.size());
+    m_rows = std::move(rows);
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        m_rows[row]->m_row = static_cast<int>(row);
+    endResetModel();
+}
+
 void CPropertyGridModel::Attach(CPropertyGridProperty* row)
 {
     row->m_model = this;

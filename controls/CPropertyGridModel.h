@@ -33,6 +33,11 @@ public:
     /// Inserts the rows before top-level row `position` (the count: at the bottom), in their
     /// order, as one insertion.
     void Insert(int position, std::vector<std::unique_ptr<CPropertyGridProperty>> rows);
+    /// Rows to go before one top-level row (the count: at the bottom).
+    using Placed = std::pair<int, std::vector<std::unique_ptr<CPropertyGridProperty>>>;
+    /// Inserts each of `places` before the row it names as the rows are now, the places in
+    /// rising order, in one reset of the model.
+    void InsertScattered(std::vector<Placed> places);
     /// Removes a top-level row and everything under it.
     void Remove(CPropertyGridProperty* row);
     /// Removes every row.

@@ -82,19 +82,15 @@ void CGridExten::SetExtens(const std::vector<std::pair<int, QString>>& extens)
         }
     }
     std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Numbers that fall between the same two rows go in as one insertion.
-    for (std::size_t first = 0; first < added.size();) {
-        const int position = LowerBound(added[first].first);
-        const qint64 limit = position < GetPropertyCount() ? GetProperty(position)->GetData() : 0;
-        std::vector<std::unique_ptr<CPropertyGridProperty>> rows;
-        std::size_t last = first;
-        while (last < added.size() && (position == GetPropertyCount() || added[last].first < limit)) {
-            rows.push_back(NewRow(added[last].first, added[last].second));
-            ++last;
-        }
-        InsertProperties(position, std::move(rows));
-        first = last;
+    // Numbers that fall between the same two rows go in together.
+    std::vector<std::pair<int, std::vector<std::unique_ptr<CPropertyGridProperty>>>> places;
+    for (const auto& [number, password] : added) {
+        const int position = LowerBound(number);
+        if (places.empty() || places.back().first != position)
+            places.emplace_back(position, std::vector<std::unique_ptr<CPropertyGridProperty>>());
+        places.back().second.push_back(NewRow(number, password));
     }
+    InsertScattered(std::move(places));
 }
 
 std::vector<CsvRow> CGridExten::Rows()

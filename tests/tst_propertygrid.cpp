@@ -193,6 +193,56 @@ private Q_SLOTS:
         QVERIFY(!Editing(tree));
     }
 
+    // Rows put in many places at once land before the rows they name, findable; what the
+    // user had (the current row, the selection, the rows a filter hides, an expanded group)
+    // stays as it was, and the new rows show.
+    void rowsInsertedInManyPlacesKeepTheViewAsItWas()
+    {
+        CPropertyGridCtrl& grid = m_window->Grid();
+        grid.EnableMultiSelect();
+        for (int data : {10, 20, 30, 40})
+            AddValue(grid, QString::number(data), QStringLiteral("v"), data);
+        grid.AddProperty(Group(QStringLiteral("G50"), 50, {QStringLiteral("a")}));
+        QCOMPARE(grid.Filter(QStringLiteral("0")), 5);
+        QCOMPARE(grid.Filter(QStringLiteral("G")), 1);
+        grid.Filter(QString());
+        m_window->Tree()->setRowHidden(1, {}, true); // 20, as a filter hides it
+        grid.SetCurSel(grid.GetProperty(2));         // 30
+        QTest::mouseClick(m_window->Tree()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          m_window->Tree()->visualRect(m_window->Tree()->model()->index(3, 0)).center());
+        QCOMPARE(grid.GetSelectedRows().size(), std::size_t(2));
+        QCOMPARE(grid.GetCurSel()->GetName(), QStringLiteral("40"));
+
+        std::vector<std::pair<int, std::vector<std::unique_ptr<Property>>>> places;
+        const auto place = [&places](int before, std::initializer_list<int> data) {
+            places.emplace_back(before, std::vector<std::unique_ptr<Property>>());
+            for (int each : data)
+                places.back().second.push_back(Property::NewValue(QString::number(each), {}, {}, each));
+        };
+        place(0, {5});
+        place(2, {25, 26});
+        place(5, {60});
+        grid.InsertScattered(std::move(places));
+
+        QStringList names;
+        for (int row = 0; row < grid.GetPropertyCount(); ++row)
+            names << grid.GetProperty(row)->GetName();
+        QCOMPARE(names, (QStringList{QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
+                                     QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("30"),
+                                     QStringLiteral("40"), QStringLiteral("G50"), QStringLiteral("60")}));
+        QCOMPARE(ShownRows(m_window->Tree()),
+                 (QStringList{QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("25"),
+                              QStringLiteral("26"), QStringLiteral("30"), QStringLiteral("40"),
+                              QStringLiteral("G50"), QStringLiteral("a"), QStringLiteral("60")}));
+        QCOMPARE(grid.GetCurSel()->GetName(), QStringLiteral("40"));
+        std::vector<Property*> selected = grid.GetSelectedRows();
+        QCOMPARE(selected.size(), std::size_t(2));
+        QCOMPARE(selected[0]->GetName(), QStringLiteral("30"));
+        QCOMPARE(selected[1]->GetName(), QStringLiteral("40"));
+        QCOMPARE(grid.FindItemByData(26), grid.GetProperty(4));
+        QCOMPARE(grid.FindItemByData(40), grid.GetProperty(6));
+    }
+
     void findingByItemDataGivesTheFirstFromTheTop()
     {
         CPropertyGridCtrl& grid = m_window->Grid();

@@ -65,22 +65,25 @@ private Q_SLOTS:
         QCOMPARE(Joined(SpreadsheetClipboard::ReadTabSeparated(Fixture("calc-tsvc.txt"))), Joined(held));
         Records plain = held;
         plain[5][3] = "line1 line2";
-        QCOMPARE(Joined(SpreadsheetClipboard::ReadTabSeparated(Fixture("calc-text-plain.txt"))), Joined(plain));
+        QCOMPARE(Joined(SpreadsheetClipboard::ReadTabSeparated(Fixture("calc-text-plain.txt"))),
+                 Joined(plain));
     }
 
     void tabSeparatedText_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArrayList>("records"); // fields joined by |
-        QTest::newRow("quotes around a cell's text") << QByteArray("1\t\"pw3\"\r\n") << QByteArrayList{"1|\"pw3\""};
+        QTest::newRow("quotes around a cell's text")
+            << QByteArray("1\t\"pw3\"\r\n") << QByteArrayList{"1|\"pw3\""};
         QTest::newRow("a quote at the start only") << QByteArray("\"abc\tx\n") << QByteArrayList{"\"abc|x"};
         QTest::newRow("a quote inside") << QByteArray("ab\"c\n") << QByteArrayList{"ab\"c"};
         QTest::newRow("quoted for a tab, as this program copies")
             << QByteArray("5\t\"a\tb\"\"c\"\r\n") << QByteArrayList{"5|a\tb\"c"};
-        QTest::newRow("quoted for a line break") << QByteArray("\"line1\nline2\"\tx\n")
-                                                 << QByteArrayList{"line1\nline2|x"};
+        QTest::newRow("quoted for a line break")
+            << QByteArray("\"line1\nline2\"\tx\n") << QByteArrayList{"line1\nline2|x"};
         QTest::newRow("quoted for a quote") << QByteArray("\"\"\"pw3\"\"\"\n") << QByteArrayList{"\"pw3\""};
-        QTest::newRow("quotes not closed before the end") << QByteArray("\"a\nb") << QByteArrayList{"\"a", "b"};
+        QTest::newRow("quotes not closed before the end")
+            << QByteArray("\"a\nb") << QByteArrayList{"\"a", "b"};
         QTest::newRow("empty cells, a tab at the end") << QByteArray("\t\tx\t") << QByteArrayList{"||x|"};
         QTest::newRow("CR only") << QByteArray("a\rb\r") << QByteArrayList{"a", "b"};
         QTest::newRow("nothing") << QByteArray() << QByteArrayList{};
@@ -98,10 +101,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("table");
         QTest::addColumn<QByteArrayList>("records");
         QTest::newRow("entities and markup")
-            << QByteArray("<table><tr><td><b>a</b>&amp;&lt;&#20013;&#x6587;&nbsp;</td><th>&unknown;</th></tr>")
+            << QByteArray(
+                   "<table><tr><td><b>a</b>&amp;&lt;&#20013;&#x6587;&nbsp;</td><th>&unknown;</th></tr>")
             << true << QByteArrayList{"a&<中文\xC2\xA0|&unknown;"};
         QTest::newRow("the source's layout is not the cell's")
-            << QByteArray("<TABLE>\n<TR>\n  <TD>\n    two  spaces\n  </TD>\n  <TD>a<BR>b</TD>\n</TR>\n</TABLE>")
+            << QByteArray(
+                   "<TABLE>\n<TR>\n  <TD>\n    two  spaces\n  </TD>\n  <TD>a<BR>b</TD>\n</TR>\n</TABLE>")
             << true << QByteArrayList{"two  spaces|a\nb"};
         QTest::newRow("an empty cell, a comment")
             << QByteArray("<table><tr><td></td><!-- <td>x</td> --><td>y</td></tr></table>") << true
@@ -126,16 +131,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("why");
-        QTest::newRow("leading zeros") << "02155501" << "2155501" << "可能是电子表格去掉了前导零";
-        QTest::newRow("only zeros") << "000" << "0" << "可能是电子表格去掉了前导零";
-        QTest::newRow("a text taken for a number") << "1.50" << "1.5" << "可能是电子表格把文本当成了数字";
-        QTest::newRow("a tab become a space") << "a\tb" << "a b" << "可能是电子表格把制表符或换行换成了空格";
-        QTest::newRow("a line break become a space")
-            << "line1\r\nline2" << "line1 line2" << "可能是电子表格把制表符或换行换成了空格";
-        QTest::newRow("another number") << "02155501" << "2155502" << "";
-        QTest::newRow("zeros added") << "2155501" << "02155501" << "";
-        QTest::newRow("a text changed") << "acc1" << "acc2" << "";
-        QTest::newRow("unchanged") << "0123" << "0123" << "";
+        QTest::newRow("leading zeros") << "02155501"
+                                       << "2155501"
+                                       << "可能是电子表格去掉了前导零";
+        QTest::newRow("only zeros") << "000"
+                                    << "0"
+                                    << "可能是电子表格去掉了前导零";
+        QTest::newRow("a text taken for a number") << "1.50"
+                                                   << "1.5"
+                                                   << "可能是电子表格把文本当成了数字";
+        QTest::newRow("a tab become a space") << "a\tb"
+                                              << "a b"
+                                              << "可能是电子表格把制表符或换行换成了空格";
+        QTest::newRow("a line break become a space") << "line1\r\nline2"
+                                                     << "line1 line2"
+                                                     << "可能是电子表格把制表符或换行换成了空格";
+        QTest::newRow("another number") << "02155501"
+                                        << "2155502"
+                                        << "";
+        QTest::newRow("zeros added") << "2155501"
+                                     << "02155501"
+                                     << "";
+        QTest::newRow("a text changed") << "acc1"
+                                        << "acc2"
+                                        << "";
+        QTest::newRow("unchanged") << "0123"
+                                   << "0123"
+                                   << "";
     }
     void whatASpreadsheetDoesToAText()
     {
@@ -150,7 +172,8 @@ private Q_SLOTS:
     void thePreviewNamesFields()
     {
         const CsvListLayout& layout = CsvListLayoutOf(CsvList::SipAccounts);
-        const std::vector<CsvRow> existing = {{"1", "02155501", "auth", "pw", "10.0.0.1", "5060", "true", "60"}};
+        const std::vector<CsvRow> existing = {
+            {"1", "02155501", "auth", "pw", "10.0.0.1", "5060", "true", "60"}};
         std::vector<CsvRow> merged = existing;
         merged[0][1] = "2155501";
         merged[0][5] = "5070";
@@ -160,8 +183,9 @@ private Q_SLOTS:
         QVERIFY(preview.Suspicious());
         QCOMPARE(preview.Put().size(), merged.size());
         const QString text = QString::fromStdString(preview.Text());
-        QVERIFY2(text.startsWith(QStringLiteral("粘贴到SIP账户：添加 28 条，修改 1 条。\r\n请注意，这些修改不像是有意的："
-                                                "\r\n  SIP账户 1：账户 02155501 → 2155501：可能是电子表格去掉了前导零")),
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("粘贴到SIP账户：添加 28 条，修改 1 条。\r\n请注意，这些修改不像是有意的："
+                                    "\r\n  SIP账户 1：账户 02155501 → 2155501：可能是电子表格去掉了前导零")),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("注册端口 5060 -> 5070")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("……另有 9 处")), qPrintable(text));

@@ -39,7 +39,8 @@ CPastePreview::CPastePreview(const CsvListLayout& layout, const std::vector<CsvR
             const std::string why = SpreadsheetDamage(before, after);
             if (!why.empty())
                 m_warnings.push_back(std::string(layout.title) + " " + merged[index][layout.idColumn] + "：" +
-                                     layout.columns[column].label + " " + before + " → " + after + "：" + why);
+                                     layout.columns[column].label + " " + before + " → " + after + "：" +
+                                     why);
         }
     }
     if (m_put.empty())

@@ -59,7 +59,8 @@ void DecodeEntity(const std::string& html, std::size_t& at, std::string& text)
     {
         const char* name;
         const char* text;
-    } kNamed[] = {{"quot", "\""}, {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
+    } kNamed[] = {{"quot", "\""}, {"amp", "&"},  {"lt", "<"},
+                  {"gt", ">"},    {"apos", "'"}, {"nbsp", "\xC2\xA0"}};
     for (const auto& named : kNamed) {
         if (name == named.name) {
             text += named.text;

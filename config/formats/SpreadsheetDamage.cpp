@@ -27,7 +27,8 @@ bool AsSpreadsheetWrites(const std::string& text)
 {
     const std::size_t start = !text.empty() && text.front() == '-' ? 1 : 0;
     const std::size_t point = text.find('.');
-    const std::string whole = text.substr(start, point == std::string::npos ? std::string::npos : point - start);
+    const std::string whole =
+        text.substr(start, point == std::string::npos ? std::string::npos : point - start);
     if (!AllDigits(whole) || (whole.size() > 1 && whole.front() == '0'))
         return false;
     if (point == std::string::npos)
