@@ -540,7 +540,9 @@ bool CTarvexDlg::SaveGroup(CfgGroup group, const char* success, const char* fail
     // The user chose to write nothing over a colleague's changes: nothing more to say.
     if (outcome.result == CfgWriteOutcome::Result::Declined)
         return false;
-    std::string text = outcome.IsWritten() ? std::string(success) : failure + outcome.error;
+    std::string text = outcome.nothingToWrite ? std::string("没有需要保存的修改")
+                       : outcome.IsWritten()  ? std::string(success)
+                                              : failure + outcome.error;
     if (outcome.reconnected)
         text += "\r\n（与数据库的连接曾经断开，保存前已重新连接。）";
     ShowNotice(this, text);

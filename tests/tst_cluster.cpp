@@ -759,7 +759,9 @@ private Q_SLOTS:
         QVERIFY2(saver.ConnectDsn(Dsn(0), kUser, kPassword, error), error.c_str());
         const std::string connection = saver.QueryValue("SELECT CONNECTION_ID()");
         // The table of claims is there already, as after the first save on a database.
-        QVERIFY(SaveThrough(0, Held(0), CfgGroup::System).IsWritten());
+        CCfgData first = Held(0);
+        first.CtiAddr = "10.9.0.1";
+        QVERIFY(SaveThrough(0, first, CfgGroup::System).IsWritten());
         QVERIFY(Node(0).ExecuteSql("SET GLOBAL log_output = 'TABLE', GLOBAL general_log = 1"));
         for (CfgGroup group : {CfgGroup::System, CfgGroup::Lines}) {
             CCfgDocument document;

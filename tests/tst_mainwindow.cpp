@@ -651,10 +651,10 @@ private Q_SLOTS:
         window.Click("btnDev");
         QVERIFY(window.Find("CDialogCfgFs")->isVisible());
         QVERIFY(!window.Find("CDialogCfgEhang")->isVisible());
-        // The pages not shown kept what they loaded.
+        // The pages not shown kept what they loaded: the tables hold it, nothing is written.
         messages.Clear();
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"设备配置信息保存成功"});
+        QCOMPARE(messages.Texts(), Texts{"没有需要保存的修改"});
         QCOMPARE(Listed(TestDatabase::Rows("SELECT name, value FROM conf_dev ORDER BY id", 2)),
                  Listed(DeviceRows()));
     }

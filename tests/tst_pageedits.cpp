@@ -3,6 +3,7 @@
 #include "app/CTarvexDlg.h"
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgDb.h"
+#include "config/formats/CCfgBackups.h"
 #include "controls/CPropertyGridProperty.h"
 #include "pages/CGridExten.h"
 #include "pages/CGridSipAccount.h"
@@ -10,6 +11,7 @@
 #include "support/MessageRecorder.h"
 #include "support/ModalDriver.h"
 #include "support/SampleLines.h"
+#include "support/ServerLog.h"
 #include "support/TestDatabase.h"
 
 #include <QClipboard>
@@ -270,6 +272,34 @@ private Q_SLOTS:
             QString::fromStdString(messages.Texts().front()).contains(QStringLiteral("没有要修改的内容")));
         QTest::qWait(300);
         QVERIFY(!window.LinesMarked());
+    }
+
+    // Edits undone back to what was loaded leave nothing to save: 保存 says so, sends no
+    // writing statement and makes no backup.
+    void aSaveOfWhatTheTablesHoldWritesNothing()
+    {
+        MessageRecorder messages;
+        LinesWindow window;
+        QVERIFY(window.Open());
+        QVERIFY(EditValue(window.extens, window.extens.FindById(8003), QStringLiteral("新密码")));
+        window.extens.setFocus();
+        LinesWindow::Ctrl(Qt::Key_Z);
+        QTRY_VERIFY(!window.LinesMarked());
+        const std::size_t backups = CCfgBackups::List().size();
+        QVERIFY(ServerLog::Start());
+        window.Click("btnSave");
+        const Texts writes = ServerLog::Writes(ServerLog::Statements());
+        QVERIFY(ServerLog::Stop());
+        QCOMPARE(messages.Texts(), Texts{"没有需要保存的修改"});
+        QCOMPARE(writes, Texts{});
+        QCOMPARE(CCfgBackups::List().size(), backups);
+        // A real change is written as ever.
+        QVERIFY(EditValue(window.extens, window.extens.FindById(8003), QStringLiteral("新密码")));
+        messages.Clear();
+        window.Click("btnSave");
+        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_line WHERE id = 8003 AND type = 0", 1),
+                 Texts{"新密码"});
     }
 
     // A spreadsheet's block pasted with Ctrl+V: checked as a CSV import is, a bad row refused

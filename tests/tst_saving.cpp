@@ -570,6 +570,10 @@ private Q_SLOTS:
         LoadFresh();
         // A name that differs from a key only in case is that key, as the loading queries see it.
         QCOMPARE(GetCfgData()->CtiPort, std::string("9911"));
+        // Something to write in each group: tables that hold the page are left alone.
+        GetCfgData()->CtiAddr = "10.0.0.2";
+        GetCfgData()->ScAddr = "sc2";
+        GetCfgData()->Extens.SetAt(8001, "p2");
         QVERIFY2(GetCfgDb()->SaveSysCfg(), GetCfgDb()->GetDbError().c_str());
         QVERIFY2(GetCfgDb()->SaveDevCfg(), GetCfgDb()->GetDbError().c_str());
         QVERIFY2(GetCfgDb()->SaveLineCfg(), GetCfgDb()->GetDbError().c_str());
@@ -586,7 +590,7 @@ private Q_SLOTS:
         QCOMPARE(
             TestDatabase::Rows(
                 "SELECT CONCAT_WS('|', id, type, IFNULL(value, '<null>')) FROM conf_line ORDER BY id", 1),
-            (Texts{"8001|0|p1", "9000|1|ivr line", "9001|2|<null>"}));
+            (Texts{"8001|0|p2", "9000|1|ivr line", "9001|2|<null>"}));
 
         // An extension may not take the number of such a line: refused before anything is sent.
         const Texts before = AllConfigRows();
@@ -782,7 +786,7 @@ private Q_SLOTS:
         QTest::newRow("device, IPO lines") << 2 << "TRUNCATE TABLE conf_vs" << 15;
         QTest::newRow("device, last key")
             << 2 << "INSERT INTO conf_dev (Name, Value) VALUES ('FsPCallContext', '')" << 23;
-        QTest::newRow("lines, trunk items") << 3 << "TRUNCATE TABLE conf_trunk_item" << 3;
+        QTest::newRow("lines, trunk items") << 3 << "TRUNCATE TABLE conf_trunk_item" << 4;
     }
 
     void firstRefusedStatementEndsTheGroup()
@@ -793,7 +797,8 @@ private Q_SLOTS:
         RecordingConnection recording(DbTypeSqlServer);
         const std::string statement = refused.toStdString();
         recording.FailWhen([statement](const std::string& sql) { return sql == statement; }, "refused here");
-        FreshStore();
+        // An extension, so that the lines differ from the empty tables.
+        FreshStore().Extens.SetAt(8001, "x");
         const CfgWriteOutcome outcome = GetCfgDb()->Save(CfgGroup(group - 1), nullptr);
         QVERIFY(outcome.result == CfgWriteOutcome::Result::PartlyWritten);
         QCOMPARE(int(recording.Writes().size()), sent);

@@ -10,6 +10,8 @@
 #include "db/IOtlConnection.h"
 #include "db/ServerErrors.h"
 
+#include <algorithm>
+
 namespace {
 
 CfgWriteOutcome Refused(std::string error)
@@ -98,6 +100,23 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
         lostToAnotherNode = now.InOneTransaction() && db.GetLastServerError() == ServerErrorDeadlock;
         return outcome;
     }
+    // Rows the program does not edit go back as the database holds them now.
+    CfgLoadReport report = document.LoadReport();
+    report.Kept(group) = now.Report().Kept(group);
+    std::vector<SqlStatement> statements;
+    const auto emptying =
+        now.InOneTransaction() ? CCfgSaveBuilder::Emptying::Delete : CCfgSaveBuilder::Emptying::Truncate;
+    if (!CCfgSaveBuilder::Build(group, cfg, report, now.Rules(), db.GetDbType(), statements, outcome.error,
+                                emptying))
+        return outcome;
+    // Tables that already hold what the write would put there are left alone: no backup,
+    // nothing sent.
+    if (SameStatements(statements, group, now.Data(), report, now.Rules(), db.GetDbType(), emptying)) {
+        document.Written(group, cfg, report);
+        outcome.result = CfgWriteOutcome::Result::Written;
+        outcome.nothingToWrite = true;
+        return outcome;
+    }
     // What a write that stopped part-way left is no colleague's work, as long as nothing was
     // written since.
     if (question &&
@@ -109,15 +128,6 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
             return outcome;
         }
     }
-    // Rows the program does not edit go back as the database holds them now.
-    CfgLoadReport report = document.LoadReport();
-    report.Kept(group) = now.Report().Kept(group);
-    std::vector<SqlStatement> statements;
-    const auto emptying =
-        now.InOneTransaction() ? CCfgSaveBuilder::Emptying::Delete : CCfgSaveBuilder::Emptying::Truncate;
-    if (!CCfgSaveBuilder::Build(group, cfg, report, now.Rules(), db.GetDbType(), statements, outcome.error,
-                                emptying))
-        return outcome;
     if (now.InOneTransaction()) {
         for (SqlStatement& ending : now.CommitStatements())
             statements.push_back(std::move(ending));
@@ -153,6 +163,20 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     document.Written(group, cfg, report);
     outcome.result = CfgWriteOutcome::Result::Written;
     return outcome;
+}
+
+bool CCfgWriter::SameStatements(const std::vector<SqlStatement>& statements, CfgGroup group,
+                                const CCfgData& held, const CfgLoadReport& report, const CColumnRules& rules,
+                                int dbType, CCfgSaveBuilder::Emptying emptying)
+{
+    std::vector<SqlStatement> rewriting;
+    std::string refusal;
+    if (!CCfgSaveBuilder::Build(group, held, report, rules, dbType, rewriting, refusal, emptying))
+        return false;
+    return std::equal(statements.begin(), statements.end(), rewriting.begin(), rewriting.end(),
+                      [](const SqlStatement& a, const SqlStatement& b) {
+                          return a.insert == b.insert && a.text == b.text;
+                      });
 }
 
 bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "config/catalogue/CfgGroup.h"
+#include "config/database/CCfgSaveBuilder.h"
 #include "config/database/CfgWriteOutcome.h"
 #include "config/formats/CCfgFile.h"
 #include "db/IOtlConnection.h"
 
 #include <string>
+#include <vector>
 
 class CCfgDocument;
 class ICfgOverwriteQuestion;
@@ -54,6 +56,11 @@ private:
     static bool TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
                                   const CCfgData& before, bool atCommit, CfgWriteOutcome& outcome,
                                   bool& lostToAnotherNode);
+    /// Whether `statements` are those that would write back `held`, which the tables hold
+    /// now: writing them would change nothing.
+    static bool SameStatements(const std::vector<SqlStatement>& statements, CfgGroup group,
+                               const CCfgData& held, const CfgLoadReport& report, const CColumnRules& rules,
+                               int dbType, CCfgSaveBuilder::Emptying emptying);
     /// Reads `group` as committed, waiting on a cluster node for what the others committed.
     static bool ReadCommitted(IOtlConnection& db, CfgGroup group, CCfgData& held);
 };

@@ -20,6 +20,8 @@ struct CfgWriteOutcome
     std::string error;
     /// The backup of what the write wrote over; empty when it made none.
     std::string backup;
+    /// Written, as the tables held what the write would have put there: nothing was sent.
+    bool nothingToWrite = false;
     /// The connection had dropped and was opened again before the first statement.
     bool reconnected = false;
 
