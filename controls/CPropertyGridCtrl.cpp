@@ -285,6 +285,45 @@ CPropertyGridProperty* CPropertyGridCtrl::FindItemByData(qint64 itemData) const
     return m_model->FindByData(itemData);
 }
 
+GridPlace CPropertyGridCtrl::Place() const
+{
+    GridPlace place;
+    const QModelIndex current = m_view->currentIndex();
+    if (const CPropertyGridProperty* row = CurrentTopLevelRow()) {
+        place.hasCurrent = true;
+        place.currentData = row->GetData();
+        place.currentRow = m_model->IndexOf(row).row();
+        place.currentSubRow = current.parent().isValid() ? current.row() : -1;
+        place.currentColumn = current.column();
+    }
+    for (const CPropertyGridProperty* row : GetSelectedRows())
+        place.selected.push_back(row->GetData());
+    place.scrolled = m_view->verticalScrollBar()->value();
+    return place;
+}
+
+void CPropertyGridCtrl::ReturnTo(const GridPlace& place)
+{
+    const int count = m_model->Count();
+    if (place.hasCurrent && count > 0) {
+        CPropertyGridProperty* row = FindItemByData(place.currentData);
+        if (!row)
+            row = m_model->At(std::min(place.currentRow, count - 1));
+        QModelIndex current = m_model->IndexOf(row, place.currentColumn);
+        if (place.currentSubRow >= 0 && place.currentSubRow < row->GetSubItemsCount())
+            current = m_model->IndexOf(row->GetSubItem(place.currentSubRow), place.currentColumn);
+        m_view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
+    QItemSelection selection;
+    for (const qint64 itemData : place.selected) {
+        if (const CPropertyGridProperty* row = FindItemByData(itemData))
+            selection.select(m_model->IndexOf(row, CPropertyGridModel::NameColumn),
+                             m_model->IndexOf(row, CPropertyGridModel::ValueColumn));
+    }
+    m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_view->verticalScrollBar()->setValue(place.scrolled);
+}
+
 CPropertyGridProperty* CPropertyGridCtrl::GetCurSel() const
 {
     return CPropertyGridModel::PropertyAt(m_view->currentIndex());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/GridPlace.h"
+
 #include <QWidget>
 #include <memory>
 #include <utility>
@@ -47,6 +49,11 @@ public:
     /// The current row, the selection and the rows a filter hides stay as they were.
     void
     InsertScattered(std::vector<std::pair<int, std::vector<std::unique_ptr<CPropertyGridProperty>>>> places);
+    /// Where the user is: the current row and cell, the selection, the scrolling.
+    GridPlace Place() const;
+    /// Goes back to `place` among the rows there are now: the current row found by its item
+    /// data, or the one now at its position when it is gone; the rows selected that are there.
+    void ReturnTo(const GridPlace& place);
     /// Removes every row.
     void RemoveAll();
     /// Removes these top-level rows, groups with all their sub-rows, in one go.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <array>
 #include <limits>
 
 namespace {
@@ -208,7 +209,15 @@ void CDialogCfgLine::ShowCfg(const CCfgData& cfg)
 
 void CDialogCfgLine::ShowCopy(const CCfgData& copy)
 {
+    // An earlier or later state of the same page: the user stays where the step left them.
+    const std::array<CPropertyGridCtrl*, 4> grids = {m_gridExten, m_gridSipAccount, m_gridTrunkItem,
+                                                     m_gridTrunkMatch};
+    std::array<GridPlace, 4> places;
+    for (std::size_t grid = 0; grid < grids.size(); ++grid)
+        places[grid] = grids[grid]->Place();
     ShowGrids(copy, CGridExten::StoreOrder::AsSet);
+    for (std::size_t grid = 0; grid < grids.size(); ++grid)
+        grids[grid]->ReturnTo(places[grid]);
 }
 
 CLineGrid* CDialogCfgLine::CurrentGrid()

@@ -176,7 +176,8 @@ private Q_SLOTS:
         window.Command("editSipAccountId", QStringLiteral("1"), "btnDelSipAccount");
         window.Click("btnSys");
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"中间件配置信息保存成功"});
+        // The middleware page is as loaded: nothing of it to write, and nothing of the lines.
+        QCOMPARE(messages.Texts(), Texts{"没有需要保存的修改"});
         QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_sip_account", 1), (Texts{"1", "5"}));
         window.Click("btnLine");
         QCOMPARE(Captions(*window.Find<CGridSipAccount>("gridSipAccount")),

@@ -208,6 +208,39 @@ private Q_SLOTS:
         QTRY_VERIFY(window.LinesMarked());
     }
 
+    // Undo and redo leave the user where they were: the current row and the selection stay,
+    // and the keyboard goes on from there rather than from the top.
+    void undoAndRedoKeepThePlace()
+    {
+        MessageRecorder messages;
+        LinesWindow window;
+        QVERIFY(window.Open());
+        QVERIFY(EditValue(window.extens, window.extens.FindById(8003), QStringLiteral("x")));
+        ClickRow(window.extens, 2);
+        LinesWindow::Ctrl(Qt::Key_Z);
+        QCOMPARE(window.Password(8003), QStringLiteral("p8003"));
+        QCOMPARE(window.extens.GetCurSel()->GetData(), 8003);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(window.extens.GetCurSel()->GetData(), 8004);
+
+        // Two rows deleted, then back: they are selected again, and the current row stays.
+        ClickRow(window.extens, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+        window.Trigger("actionDeleteSelected");
+        QCOMPARE(Ids(window.extens), (QList<qint64>{8001, 8004, 8005}));
+        ClickRow(window.extens, 0);
+        ClickRow(window.extens, 2, Qt::ControlModifier);
+        LinesWindow::Ctrl(Qt::Key_Z);
+        QCOMPARE(window.extens.GetPropertyCount(), 5);
+        QCOMPARE(window.extens.GetCurSel()->GetData(), 8005);
+        QCOMPARE(window.extens.SelectedCount(), 2);
+        // Redone, the current row is gone: the row now in its place is current.
+        ClickRow(window.extens, 2);
+        LinesWindow::Ctrl(Qt::Key_Y);
+        QCOMPARE(Ids(window.extens), (QList<qint64>{8001, 8004, 8005}));
+        QCOMPARE(window.extens.GetCurSel()->GetData(), 8005);
+    }
+
     // Shift and Ctrl with clicks and arrows select several rows; 删除 asks once, naming how
     // many, and 取消 keeps them all.
     void selectManyAndDeleteAfterOneQuestion()
