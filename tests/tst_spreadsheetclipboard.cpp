@@ -1,6 +1,7 @@
 // What a spreadsheet puts on the clipboard, read as it meant it (the fixtures are what a
 // spreadsheet put there for the cells of sheet.csv), and what a paste preview warns of.
 #include "config/catalogue/CfgCsvLists.h"
+#include "config/formats/CCsvSheet.h"
 #include "config/formats/CPastePreview.h"
 #include "config/formats/CsvText.h"
 #include "config/formats/SpreadsheetClipboard.h"
@@ -124,6 +125,41 @@ private Q_SLOTS:
         Records read;
         QCOMPARE(SpreadsheetClipboard::ReadHtmlTable(html.toStdString(), read), table);
         QCOMPARE(Joined(read), records);
+    }
+
+    // A pasted block is read with or without its header; what it cannot be is said in the
+    // block's terms.
+    void pastedBlocks_data()
+    {
+        const CsvListLayout& layout = CsvListLayoutOf(CsvList::Extensions);
+        const QString header =
+            QString::fromStdString(layout.columns[0].label + "\t" + layout.columns[1].label);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("header only") << header + QStringLiteral("\r\n") << 0
+                                     << "粘贴的表格只有标题行，没有分机记录";
+        QTest::newRow("empty columns after the last")
+            << header + QStringLiteral("\t\t\r\n8001\tpw\t\t\r\n8002\t\t\r\n") << 2 << "";
+        QTest::newRow("no header, an empty cell in the first row")
+            << QStringLiteral("8001\t\r\n8002\tq\r\n") << 2 << "";
+        QTest::newRow("no header, a column more than the list")
+            << QStringLiteral("8001\tpw\tx\r\n") << 0 << "粘贴的表格有 3 列，比分机列表的 2 列多";
+        QTest::newRow("nothing but empty cells")
+            << QStringLiteral("\t\r\n\r\n") << 0 << "剪贴板中没有可粘贴的表格";
+    }
+    void pastedBlocks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        QFETCH(QString, refusal);
+        CCsvSheet sheet;
+        std::string error;
+        const bool read = sheet.FromClipboard({}, text.toStdString(), CsvList::Extensions, error);
+        QCOMPARE(read, refusal.isEmpty());
+        QVERIFY2(QString::fromStdString(error).startsWith(refusal), error.c_str());
+        if (read)
+            QCOMPARE(int(sheet.RowCount()), rows);
     }
 
     void whatASpreadsheetDoesToAText_data()

@@ -146,6 +146,24 @@ bool IsHeader(const CsvListLayout& layout, const std::vector<std::string>& recor
     });
 }
 
+/// A block selected past its last column brings empty ones along: they are no columns.
+void DropEmptyColumnsAtTheEnd(std::vector<std::vector<std::string>>& records)
+{
+    std::size_t width = 0;
+    for (const std::vector<std::string>& record : records) {
+        for (std::size_t column = record.size(); column > width; --column) {
+            if (!record[column - 1].empty()) {
+                width = column;
+                break;
+            }
+        }
+    }
+    for (std::vector<std::string>& record : records) {
+        if (record.size() > width)
+            record.resize(width);
+    }
+}
+
 /// Spreadsheets end a sheet with empty rows at times.
 void DropEmptyEnd(std::vector<std::vector<std::string>>& records)
 {
@@ -222,13 +240,27 @@ bool CCsvSheet::FromClipboard(const std::string& html, const std::string& text, 
     }
     m_source = "粘贴的内容";
     m_nothingDone = "未做任何修改";
+    DropEmptyColumnsAtTheEnd(records);
     const CsvListLayout& layout = CsvListLayoutOf(list);
     if (IsHeader(layout, records.front())) {
         const std::vector<std::string> header = records.front();
         records.erase(records.begin());
+        if (records.empty()) {
+            error = "粘贴的表格只有标题行，没有" + std::string(layout.title) + "记录";
+            return false;
+        }
         return ReadRecords(header, records, 2, error);
     }
     // Without a header the columns are those a copy gives, in the list's order.
+    std::size_t widest = 0;
+    for (const std::vector<std::string>& record : records)
+        widest = std::max(widest, record.size());
+    if (widest > layout.columns.size()) {
+        error = "粘贴的表格有 " + std::to_string(widest) + " 列，比" + layout.title + "列表的 " +
+                std::to_string(layout.columns.size()) +
+                " 列多。没有标题行时，各列按列表中的顺序读取；请只复制这些列，或连同标题行一起复制";
+        return false;
+    }
     std::vector<std::string> header;
     for (const CsvColumn& column : layout.columns)
         header.push_back(column.label);
