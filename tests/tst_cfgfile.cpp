@@ -460,7 +460,10 @@ private Q_SLOTS:
                       const QString& hidden = {}) { QTest::newRow(name) << edits << lines << hidden; };
         row("nothing", {}, {});
         row("text setting", {QStringLiteral("middleware/CtiAddr=\"a \\\"b\\\"\"")},
-            {QStringLiteral("CTI地址：\"base\" -> \"a \\\"b\\\"\"")});
+            {QStringLiteral("CTI地址：\"base\" -> \"a \"b\"\"")});
+        // As the page shows it: a path is not escaped.
+        row("path setting", {QStringLiteral("middleware/RecPath=\"D:\\\\Tarvex\\\\Record\"")},
+            {QStringLiteral("录音路径：\"base\" -> \"D:\\Tarvex\\Record\"")});
         row("emptied setting", {QStringLiteral("device/ScPort=\"\"")},
             {QStringLiteral("毅航监听端口：\"base\" -> \"\"")});
         row("integer setting", {QStringLiteral("middleware/DevType=0")},

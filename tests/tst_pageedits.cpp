@@ -365,7 +365,7 @@ private Q_SLOTS:
         const QString preview = QString::fromStdString(messages.Texts().front());
         QVERIFY2(preview.startsWith(QStringLiteral("粘贴到SIP账户：添加 1 条，修改 1 条。\r\n修改如下：")) &&
                      preview.contains(
-                         QStringLiteral("SIP账户 1：账户 \"acc1\" -> \"张\\t三\"，注册端口 5060 -> 5061")) &&
+                         QStringLiteral("SIP账户 1：账户 \"acc1\" -> \"张⇥三\"，注册端口 5060 -> 5061")) &&
                      preview.contains(QStringLiteral("SIP账户 9：新增")),
                  qPrintable(preview));
         QVERIFY(!window.accounts.FindById(9));

@@ -18,24 +18,23 @@ std::size_t Index(CfgGroup group)
     return static_cast<std::size_t>(group);
 }
 
-/// A text as it is shown: in double quotes, with quotes, backslashes and control
-/// characters escaped, so that an empty text or trailing blanks can be seen.
+/// A text as the pages show it, in double quotes, so that an empty text or trailing blanks
+/// can be seen: nothing escaped, a path reads as typed. A line break and a tab, which would
+/// break the viewer's one line per change, show as ↵ and ⇥; other control characters by
+/// their code.
 std::string Quoted(const std::string& text)
 {
     std::string quoted = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '\n') {
-            quoted += "\\n";
+        if (c == '\n') {
+            quoted += "↵";
         } else if (c == '\t') {
-            quoted += "\\t";
+            quoted += "⇥";
         } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
-            quoted += escaped;
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04X", byte);
+            quoted += code;
         } else {
             quoted += c;
         }
