@@ -33,11 +33,13 @@
 #include "pages/CDialogCfgLine.h"
 #include "pages/CDialogCfgSys.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
@@ -460,7 +462,12 @@ void CTarvexDlg::ShowGroup(int group)
 
 void CTarvexDlg::OnSave()
 {
+    // The window is held while it writes, which takes the focus away: the user goes on
+    // where they were.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     Writing([this] { SaveGroupPage(m_nCurGroup); });
+    if (focused && focused->isVisible() && isAncestorOf(focused))
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void CTarvexDlg::Writing(const std::function<void()>& write)

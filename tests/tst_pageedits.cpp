@@ -335,6 +335,24 @@ private Q_SLOTS:
                  Texts{"新密码"});
     }
 
+    // A save by its key leaves the focus where it was, in the list the user works in.
+    void aSaveLeavesTheFocusWhereItWas()
+    {
+        MessageRecorder messages;
+        LinesWindow window;
+        QVERIFY(window.Open());
+        QVERIFY(EditValue(window.extens, window.extens.FindById(8002), QStringLiteral("y")));
+        ClickRow(window.extens, 3);
+        QVERIFY(window.extens.isAncestorOf(QApplication::focusWidget()));
+        // The button's mnemonic clicks it a moment later, as a click shows on the button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QVERIFY2(window.extens.isAncestorOf(QApplication::focusWidget()),
+                 QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
+                                             : "none");
+        QCOMPARE(window.extens.GetCurSel()->GetData(), 8004);
+    }
+
     // A spreadsheet's block pasted with Ctrl+V: checked as a CSV import is, a bad row refused
     // with its row and column and nothing changed; then a good block merged by ID after a
     // preview that names the adds and changes, 取消 changing nothing.
