@@ -92,6 +92,12 @@ void CPropertyGridView::focusOutEvent(QFocusEvent* event)
 
 bool CPropertyGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // A key with Ctrl or Alt is a command (Ctrl+Space toggles the row's selection), never
+    // typing that starts an edit.
+    if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
+        (static_cast<QKeyEvent*>(event)->modifiers() &
+         (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
     const QModelIndex value =
         index.isValid() ? index.siblingAtColumn(CPropertyGridModel::ValueColumn) : index;
     if (!QTreeView::edit(value, trigger, event))

@@ -500,6 +500,15 @@ private Q_SLOTS:
         QVERIFY(edit);
         QCOMPARE(edit->text(), QStringLiteral("5070"));
         QTest::keyClick(edit, Qt::Key_Escape);
+        // Ctrl+Space toggles the row's selection and opens no edit: what is typed next is no
+        // value.
+        grid.EnableMultiSelect();
+        const std::size_t selected = grid.GetSelectedRows().size();
+        for (const std::size_t toggled : {1 - selected, selected}) {
+            QTest::keyClick(m_window->Tree(), Qt::Key_Space, Qt::ControlModifier);
+            QVERIFY(!Editing(m_window->Tree()));
+            QCOMPARE(grid.GetSelectedRows().size(), toggled);
+        }
         // Names cannot be edited.
         QCOMPARE(m_window->Tree()->model()->flags(m_window->Tree()->model()->index(0, 0)) &
                      Qt::ItemIsEditable,
