@@ -535,6 +535,42 @@ private Q_SLOTS:
     // Ctrl+F filters the list the focus is in as the text is typed, the count showing; Enter
     // and F3 go to the next match, Shift+F3 to the previous; Escape shows every row again with
     // the current row kept. Another list is filtered once the focus was in it.
+    // Rows selected and then hidden by a find filter are not taken: copy, 批量修改 and
+    // 删除所选 work on what shows, and the question counts only that.
+    void aFilterLeavesHiddenSelectedRowsAlone()
+    {
+        MessageRecorder messages;
+        LinesWindow window;
+        QVERIFY(window.Open());
+        window.extens.setFocus();
+        LinesWindow::Ctrl(Qt::Key_A);
+        QCOMPARE(window.extens.SelectedCount(), 5);
+        LinesWindow::Ctrl(Qt::Key_F);
+        QTest::keyClicks(window.Find<QLineEdit>("editFind"), QStringLiteral("p800"));
+        QTest::keyClick(window.Find<QLineEdit>("editFind"), Qt::Key_2);
+        window.extens.setFocus();
+        QCOMPARE(window.extens.SelectedCount(), 1);
+
+        LinesWindow::Ctrl(Qt::Key_C);
+        QCOMPARE(QApplication::clipboard()->text().count(QStringLiteral("\r\n")), 2);
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("8002\tp8002")));
+        messages.QueueAnswer(MsgAnswer::Cancel);
+        window.Trigger("actionDeleteSelected");
+        QCOMPARE(messages.Texts().size(), std::size_t(1));
+        QVERIFY2(
+            QString::fromStdString(messages.Texts().back()).startsWith(QStringLiteral("删除所选的 1 条")),
+            messages.Texts().back().c_str());
+        WhenModalOpens([](QWidget* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("comboField"))->setCurrentIndex(0);
+            dialog->findChild<QLineEdit*>(QStringLiteral("editValue"))->setText(QStringLiteral("same"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        window.Trigger("actionBulkChange");
+        QCOMPARE(window.Password(8002), QStringLiteral("same"));
+        QCOMPARE(window.Password(8003), QStringLiteral("p8003"));
+        QCOMPARE(window.Password(8001), QStringLiteral("p8001"));
+    }
+
     void findFiltersTheCurrentList()
     {
         MessageRecorder messages;
