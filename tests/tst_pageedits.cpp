@@ -542,7 +542,8 @@ private Q_SLOTS:
         MessageRecorder messages;
         LinesWindow window;
         QVERIFY(window.Open());
-        window.extens.setFocus();
+        // The current row stays shown, so the filter keeps the selection as it was.
+        ClickRow(window.extens, 1);
         LinesWindow::Ctrl(Qt::Key_A);
         QCOMPARE(window.extens.SelectedCount(), 5);
         LinesWindow::Ctrl(Qt::Key_F);
