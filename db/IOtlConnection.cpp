@@ -74,3 +74,10 @@ void IOtlRecordset::DestroyInstance(IOtlRecordset* recordset)
 {
     delete recordset;
 }
+
+bool IOtlConnection::IsCutOffNode()
+{
+    return GetDbType() == DbTypeMySql && Role().clusterNode &&
+           QueryValue("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                      "VARIABLE_NAME = 'WSREP_READY'") == "OFF";
+}

@@ -132,6 +132,9 @@ public:
     /// What the last login found out about the server: read-only, a node of a cluster. This
     /// one: a plain server that takes writes.
     virtual ServerRole Role() { return {}; }
+    /// Whether the server is a cluster node cut off from the cluster, asked now: such a node
+    /// does not always say so, it may let a statement wait.
+    bool IsCutOffNode();
 
     /// The process-wide connection, created on first use.
     static IOtlConnection* getInstance();

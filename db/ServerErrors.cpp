@@ -1,7 +1,5 @@
 #include "db/ServerErrors.h"
 
-#include "db/IOtlConnection.h"
-
 long ServerErrorOfState(const std::string& sqlState)
 {
     // Serialization failure: a deadlock, or a transaction that lost to another node's.
@@ -21,12 +19,4 @@ std::string CutOffNodeText(const std::string& dataSource)
     return "这个数据库节点" + source +
            "已与集群断开，不在集群的主组件中，暂时不能读写。请改用集群中的另一个节点，"
            "或等它重新加入集群后再试。";
-}
-
-bool IsCutOffNode(IOtlConnection& db)
-{
-    // A node cut off from the cluster does not always say so: it may let a statement wait.
-    return db.GetDbType() == DbTypeMySql && db.Role().clusterNode &&
-           db.QueryValue("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
-                         "VARIABLE_NAME = 'WSREP_READY'") == "OFF";
 }

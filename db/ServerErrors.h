@@ -2,8 +2,6 @@
 
 #include <string>
 
-class IOtlConnection;
-
 /// Error numbers of MySQL and MariaDB servers that this program answers in its own way.
 enum ServerError : long
 {
@@ -27,6 +25,3 @@ std::string ExplainServerError(const std::string& driverText, const std::string&
 
 /// What to tell of a cluster node cut off from the cluster, reached through `dataSource`.
 std::string CutOffNodeText(const std::string& dataSource);
-
-/// Whether `db` is a cluster node cut off from the cluster, asked now.
-bool IsCutOffNode(IOtlConnection& db);

@@ -222,7 +222,7 @@ std::string CCfgGroupSnapshot::FailureOf(std::string readFailure)
     // Two claims at once through two nodes: the cluster let the other through.
     if (m_transaction && m_db.GetLastServerError() == ServerErrorDeadlock)
         return ClaimRefusal();
-    if (m_transaction && IsCutOffNode(m_db))
+    if (m_transaction && m_db.IsCutOffNode())
         return CutOffNodeText(m_db.DataSourceName()) + "未写入任何内容";
     if (m_db.GetLastServerError() == ServerErrorLockWaitTimeout)
         return LockRefusal();

@@ -64,7 +64,7 @@ std::string CfgLoadAdvice(IOtlConnection& db, const CfgLoadReport& report)
     if (gaps.empty())
         return {};
     // The driver's words for it name neither the cluster nor what to do.
-    if (IsCutOffNode(db))
+    if (db.IsCutOffNode())
         return CutOffNodeText(db.DataSourceName()) +
                "\r\n配置没有读取，在读取之前不能保存。节点重新加入集群后，用 数据库 → 重新读取（F5）读取；"
                "或在 数据库 → 数据源设置 中改用另一个节点。";
