@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -138,7 +139,7 @@ const char* const kLineSections[][2] = {{"labelSipAccountHeading", "main-window-
 // The data source dialog, two groups, the larger window, the three lines sections, the three
 // device kinds, the IPO trunk lines, the viewer of the changes, the unsaved mark, the device
 // type chosen, the backups and the exit question.
-constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 1 + 1 + 1 + 4 + 1 + 2 + 1;
+constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 1 + 1 + 1 + 4 + 1 + 2 + 1 + 1;
 
 /// Lets the window run for `milliseconds`.
 void RunFor(int milliseconds)
@@ -309,6 +310,23 @@ int main(int argc, char* argv[])
             // The exit question in the real message box, naming the unsaved group; 不保存
             // then ends the window.
             SetMessageHandler(ShowMessageBox);
+            // A block back from a spreadsheet that dropped an account's leading zero: the
+            // preview, field by field, warning first; 否 leaves the list as it was.
+            Click(main, "btnLine");
+            main->activateWindow();
+            RunFor(100);
+            main->findChild<QWidget*>(QStringLiteral("gridSipAccount"))->setFocus();
+            QApplication::clipboard()->setText(
+                QStringLiteral("ID\t账户\t注册端口\r\n1\t2155501000\t5070\r\n3\tacc3\t5060\r\n"));
+            QTimer::singleShot(200, [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                Save(box, QStringLiteral("paste-preview.png"));
+                box->reject();
+            });
+            Trigger(main, "actionPaste");
+            Click(main, "btnSys");
             QTimer::singleShot(200, [] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (!box)
