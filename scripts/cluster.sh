@@ -41,10 +41,14 @@ stop_all() {
   for n in 3 2 1; do stop_node "$n"; done
 }
 
+# A port nothing listens on and not among $picked: the nodes' ports are all chosen before the
+# first node binds one, so two picks could otherwise meet.
+picked=" "
 free_port() {
   local port
   while :; do
     port=$((20000 + RANDOM % 20000))
+    [[ "$picked" == *" $port "* ]] && continue
     port_in_use "$port" || { echo "$port"; return; }
   done
 }
@@ -90,9 +94,13 @@ start_cluster() {
   local members=""
   for n in 1 2 3; do
     sql_port[$n]=$(free_port)
+    picked+="${sql_port[$n]} "
     galera_port[$n]=$(free_port)
+    picked+="${galera_port[$n]} "
     ist_port[$n]=$(free_port)
+    picked+="${ist_port[$n]} "
     sst_port[$n]=$(free_port)
+    picked+="${sst_port[$n]} "
     members+="${members:+,}127.0.0.1:${galera_port[$n]}"
     local home
     home=$(node_dir "$n")

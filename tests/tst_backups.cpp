@@ -7,6 +7,8 @@
 #include "config/document/CCfgDocument.h"
 #include "config/formats/CCfgBackups.h"
 #include "config/formats/CCfgFile.h"
+#include "config/sessions/CCfgFileSession.h"
+#include "db/IOtlConnection.h"
 #include "support/ConfigTables.h"
 #include "support/SampleConfig.h"
 #include "support/TestDatabase.h"
@@ -88,6 +90,14 @@ private Q_SLOTS:
         QVERIFY(contents.backup->time >= before);
         QVERIFY2(!CCfgChanges::Compare(held, read).Differs(CfgGroup(group)),
                  CCfgChanges::Compare(held, read).ToText().c_str());
+        // Compared with the database, it speaks of its own group alone.
+        CCfgFileSession session(*IOtlConnection::getInstance());
+        QVERIFY2(session.ReadFile(path, error) && session.ReadDatabase(CfgLoadUse::Edit, error),
+                 error.c_str());
+        const std::string told = session.Compare().ToText();
+        for (CfgGroup other : kCfgGroups)
+            QVERIFY2((told.find(CfgGroupName(other)) != std::string::npos) == (other == CfgGroup(group)),
+                     told.c_str());
         QByteArray expected;
         QVERIFY(CCfgFile::BackupToJson(held, *contents.backup, expected, error));
         QCOMPARE(FileBytes(path), expected);

@@ -568,8 +568,10 @@ private Q_SLOTS:
         outcome = Run(QStringList{QStringLiteral("import"), backup, QStringLiteral("--yes")} + DataSource(),
                       console);
         QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        // A backup of one group speaks of that group alone.
         QVERIFY2(outcome.out.contains(QStringLiteral("CTI地址：\"wrong\" -> \"base\"")) &&
-                     outcome.out.contains(QStringLiteral("线路配置：无变化")),
+                     !outcome.out.contains(QStringLiteral("线路配置")) &&
+                     !outcome.out.contains(QStringLiteral("设备配置")),
                  qPrintable(outcome.out));
         QCOMPARE(Setting("conf_system", "CtiAddr"), std::string("base"));
         QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_line WHERE id = 7777", 1), Texts{"since"});

@@ -237,10 +237,22 @@ const std::vector<std::string>& CCfgChanges::Lines(CfgGroup group) const
     return m_lines[Index(group)];
 }
 
+void CCfgChanges::Restrict(const std::vector<CfgGroup>& groups)
+{
+    for (CfgGroup group : kCfgGroups) {
+        if (std::find(groups.begin(), groups.end(), group) != groups.end())
+            continue;
+        m_compared[Index(group)] = false;
+        m_lines[Index(group)].clear();
+    }
+}
+
 std::string CCfgChanges::ToText() const
 {
     std::string text;
     for (CfgGroup group : kCfgGroups) {
+        if (!m_compared[Index(group)])
+            continue;
         text += CfgGroupName(group) + "：";
         if (!Differs(group))
             text += "无变化";

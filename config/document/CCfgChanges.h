@@ -22,14 +22,19 @@ public:
     /// From `current` (what the database holds) to `incoming` (what a file holds).
     static CCfgChanges Compare(const CCfgData& current, const CCfgData& incoming);
 
+    /// Leaves out the groups not in `groups`: what a file holding only those speaks of.
+    void Restrict(const std::vector<CfgGroup>& groups);
+
     bool IsEmpty() const;
     bool Differs(CfgGroup group) const { return !Lines(group).empty(); }
     /// The groups that differ, in the order middleware, device, lines.
     std::vector<CfgGroup> DifferingGroups() const;
     const std::vector<std::string>& Lines(CfgGroup group) const;
-    /// Every group: its name, then its changes indented one per line, or that it has none.
+    /// Every group compared: its name, then its changes indented one per line, or that it has
+    /// none.
     std::string ToText() const;
 
 private:
     std::array<std::vector<std::string>, 3> m_lines;
+    std::array<bool, 3> m_compared{true, true, true};
 };

@@ -73,7 +73,11 @@ bool CCfgFileSession::ExportSheet(CsvList list, const QString& path, std::string
 
 CCfgChanges CCfgFileSession::Compare() const
 {
-    return CCfgChanges::Compare(m_database, m_file);
+    CCfgChanges changes = CCfgChanges::Compare(m_database, m_file);
+    // The groups the file lacks were taken from the database: no news of them.
+    if (!m_contents.groups.empty())
+        changes.Restrict(m_contents.groups);
+    return changes;
 }
 
 bool CCfgFileSession::Writable(std::string& error) const
