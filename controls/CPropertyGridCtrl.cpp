@@ -49,6 +49,9 @@ CPropertyGridCtrl::CPropertyGridCtrl(QWidget* parent) : QWidget(parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CPropertyGridCtrl::ShowDescription);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &CPropertyGridCtrl::ShowDescription);
+    // A reset of the rows lets go of the current row without a word: the area would go on
+    // describing a row that is gone.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CPropertyGridCtrl::ShowDescription);
     connect(m_view, &CPropertyGridView::EditClosed, this, &CPropertyGridCtrl::EditClosed);
 }
 

@@ -359,6 +359,10 @@ private Q_SLOTS:
         m_window->Tree()->setFocus();
         QTest::keyClick(m_window->Tree(), Qt::Key_Down);
         QCOMPARE(m_window->Label("propertyDescription")->text(), QStringLiteral("SIP中继该值填写-1"));
+        // With its rows gone, it describes nothing, however they went.
+        grid.DeleteProperties({added});
+        QCOMPARE(m_window->Label("propertyDescriptionName")->text(), QString());
+        QCOMPARE(m_window->Label("propertyDescription")->text(), QString());
 
         grid.EnableDescriptionArea(false, 2);
         QVERIFY(!m_window->Description()->isVisible());
