@@ -363,6 +363,11 @@ private Q_SLOTS:
         grid.DeleteProperties({added});
         QCOMPARE(m_window->Label("propertyDescriptionName")->text(), QString());
         QCOMPARE(m_window->Label("propertyDescription")->text(), QString());
+        Property* last = grid.AddProperty(Group(QStringLiteral("中继匹配1"), 1, {QStringLiteral("字冠")}));
+        grid.SetCurSel(last->GetSubItem(0));
+        QCOMPARE(m_window->Label("propertyDescriptionName")->text(), QStringLiteral("字冠"));
+        grid.DeleteProperty(last);
+        QCOMPARE(m_window->Label("propertyDescriptionName")->text(), QString());
 
         grid.EnableDescriptionArea(false, 2);
         QVERIFY(!m_window->Description()->isVisible());
