@@ -146,8 +146,11 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
         if (now.InOneTransaction()) {
             const bool landed = TransactionFailed(
                 db, group, cfg, now.Data(), executed + 1 == statements.size(), outcome, lostToAnotherNode);
-            if (!landed)
+            // Nothing written over: no backup to point to.
+            if (!landed) {
+                outcome.backup.clear();
                 return outcome;
+            }
         } else {
             // Letting go of the lock starts another operation, which would clear the reason.
             outcome.result = CfgWriteOutcome::Result::PartlyWritten;
@@ -193,7 +196,6 @@ bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCf
     const bool node = db.Role().clusterNode;
     const std::string retry =
         node ? "请检查网络和这个节点后重试，或改用集群中的另一个节点" : "请检查网络和数据库服务器后重试";
-    outcome.backup.clear();
     if (!linkLost) {
         // On a cluster such a failure is most often a save through another node that won,
         // which the driver does not always say: once more, from a fresh read, which also
