@@ -144,8 +144,7 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     std::size_t executed = 0;
     if (!db.ExecuteBatch(statements, executed)) {
         if (now.InOneTransaction()) {
-            const bool landed = TransactionFailed(
-                db, group, cfg, now.Data(), executed + 1 == statements.size(), outcome, lostToAnotherNode);
+            const bool landed = TransactionFailed(db, group, cfg, now.Data(), outcome, lostToAnotherNode);
             // Nothing written over: no backup to point to.
             if (!landed) {
                 outcome.backup.clear();
@@ -183,8 +182,7 @@ bool CCfgWriter::SameStatements(const std::vector<SqlStatement>& statements, Cfg
 }
 
 bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
-                                   const CCfgData& before, bool atCommit, CfgWriteOutcome& outcome,
-                                   bool& lostToAnotherNode)
+                                   const CCfgData& before, CfgWriteOutcome& outcome, bool& lostToAnotherNode)
 {
     // In one transaction nothing took effect unless its COMMIT did, and a COMMIT the server
     // answered with an error took nothing either.
@@ -206,12 +204,8 @@ bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCf
     }
     const std::string lost =
         std::string("与数据库") + (node ? "节点" : "") + source + "的连接在保存时断开了：" + failure;
-    if (!atCommit) {
-        outcome.error = lost + "\r\n这次保存是一个事务，服务器没有提交它，未写入任何内容。" + retry;
-        return false;
-    }
-    // The COMMIT went out and its answer was lost with the link: what the tables hold now
-    // tells whether it landed.
+    // Whether the COMMIT went out before the link went down is not known (the statements go
+    // several to a round trip): what the tables hold now tells whether it landed.
     bool reconnected = false;
     CCfgData held;
     if (!db.EnsureOpen(reconnected, IOtlConnection::OpenCheck::AskTheServer) ||
@@ -228,7 +222,7 @@ bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCf
         lost + (CCfgChanges::Compare(held, before).Differs(group)
                     ? "\r\n数据库中这组配置现在既不是保存前的内容，也不是这次保存的内容（可能已有他人保存）。"
                       "请用“数据库 → 重新读取”（F5）查看后再保存"
-                    : "\r\n服务器没有提交这次保存，未写入任何内容。" + retry);
+                    : "\r\n这次保存是一个事务，服务器没有提交它，未写入任何内容。" + retry);
     return false;
 }
 

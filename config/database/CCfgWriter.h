@@ -49,13 +49,11 @@ private:
     static CfgWriteOutcome WriteOnce(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
                                      const CCfgData& cfg, ICfgOverwriteQuestion* question,
                                      CfgBackupLife backupLife, bool& lostToAnotherNode);
-    /// Tells in `outcome` what became of a write in one transaction whose statements failed
-    /// (`atCommit`: the COMMIT's): true only where a COMMIT whose answer was lost landed, as
-    /// the tables read again show; `lostToAnotherNode` where trying again may succeed.
-    /// `before` is what the tables held before.
+    /// Tells in `outcome` what became of a write in one transaction whose statements failed:
+    /// true only where the link went down and the tables, read again, hold what was written;
+    /// `lostToAnotherNode` where trying again may succeed. `before` is what the tables held.
     static bool TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
-                                  const CCfgData& before, bool atCommit, CfgWriteOutcome& outcome,
-                                  bool& lostToAnotherNode);
+                                  const CCfgData& before, CfgWriteOutcome& outcome, bool& lostToAnotherNode);
     /// Whether `statements` are those that would write back `held`, which the tables hold
     /// now: writing them would change nothing.
     static bool SameStatements(const std::vector<SqlStatement>& statements, CfgGroup group,
