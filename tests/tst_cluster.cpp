@@ -17,6 +17,7 @@
 #include "db/COdbcConnection.h"
 #include "db/IOtlRecordset.h"
 #include "db/SqlLiteral.h"
+#include "support/CDelayProxy.h"
 #include "support/SampleConfig.h"
 
 #include <QDir>
@@ -697,6 +698,52 @@ private Q_SLOTS:
         const CfgWriteOutcome saved = CCfgWriter::Save(saver, document, CfgGroup::System, &question);
         QVERIFY2(saved.IsWritten(), saved.error.c_str());
         QVERIFY(EveryNodeHolds(document.Store()));
+    }
+
+    // A link that goes down with the COMMIT leaves it unknown whether the save landed: the
+    // tables read again tell, and the user is told which.
+    void aCommitWhoseAnswerIsLostIsReadBack_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("the server had the COMMIT") << true;
+        QTest::newRow("the COMMIT never reached it") << false;
+    }
+
+    void aCommitWhoseAnswerIsLostIsReadBack()
+    {
+        QFETCH(bool, landed);
+        CCfgData before = Held(0);
+        before.CtiAddr = landed ? "10.8.1.0" : "10.8.2.0";
+        QVERIFY(SaveThrough(0, before, CfgGroup::System).IsWritten());
+        CDelayProxy proxy(static_cast<std::uint16_t>(std::stoi(Node(0).QueryValue("SELECT @@port"))), 0);
+        QVERIFY(proxy.Port() != 0);
+        COdbcConnection saver;
+        std::string error;
+        QVERIFY2(saver.Connect("DSN=" + Dsn(0) + ";UID=" + kUser + ";PWD={" + kPassword +
+                                   "};PORT=" + std::to_string(proxy.Port()),
+                               error),
+                 error.c_str());
+        QVERIFY(saver.Role().clusterNode);
+        CCfgDocument document;
+        document.Adopt(before, {});
+        document.Store().CtiAddr = landed ? "10.8.1.1" : "10.8.2.1";
+        if (landed)
+            proxy.CutAfterServerHas("COMMIT");
+        else
+            proxy.CutWhenClientSends("COMMIT");
+        const CfgWriteOutcome saved = CCfgWriter::Save(saver, document, CfgGroup::System, nullptr);
+        QCOMPARE(saved.IsWritten(), landed);
+        if (landed) {
+            QVERIFY(!saved.backup.empty());
+            QVERIFY(EveryNodeHolds(document.Store()));
+        } else {
+            QVERIFY2(saved.error.find("服务器没有提交它，未写入任何内容") != std::string::npos,
+                     saved.error.c_str());
+            QVERIFY(EveryNodeHolds(before));
+        }
+        // The claim of the session that was cut stays until it lapses, for others than its
+        // connection: let go here, so that the next case's save need not wait.
+        QVERIFY(Node(0).ExecuteSql("UPDATE tarvex_lock SET held_until = NULL"));
     }
 
     // A question may stay open past the claim's lapse: the save still goes through, unless

@@ -80,6 +80,18 @@ void CDelayProxy::CutWhenClientSends(const std::string& text)
     m_cutText = text;
 }
 
+void CDelayProxy::CutAfterServerHas(const std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_cutAfterText = text;
+}
+
+bool CDelayProxy::ShouldCutAfter(const std::string& data)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_cutAfterText.empty() && data.find(m_cutAfterText) != std::string::npos;
+}
+
 bool CDelayProxy::ShouldCut(const std::string& data)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -128,6 +140,10 @@ void CDelayProxy::Forward(int client, int server)
             }
             if (!WriteAll(server, buffer, length))
                 break;
+            if (ShouldCutAfter(std::string(buffer, static_cast<std::size_t>(length)))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                break;
+            }
         }
         if (ends[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t length = ::recv(server, buffer, sizeof buffer, 0);

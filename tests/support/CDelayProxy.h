@@ -28,11 +28,15 @@ public:
     void ResetRoundTrips() { m_roundTrips = 0; }
     /// Cuts a connection as soon as its client sends data that holds `text`.
     void CutWhenClientSends(const std::string& text);
+    /// Cuts a connection once its client's data that holds `text` has reached the server
+    /// and the server has had a moment for it, before the client has the answer.
+    void CutAfterServerHas(const std::string& text);
 
 private:
     void Accept();
     void Forward(int client, int server);
     bool ShouldCut(const std::string& data);
+    bool ShouldCutAfter(const std::string& data);
 
     std::uint16_t m_targetPort;
     int m_delayMs;
@@ -42,6 +46,7 @@ private:
     std::atomic<long> m_roundTrips{0};
     std::mutex m_mutex;
     std::string m_cutText;
+    std::string m_cutAfterText;
     std::thread m_acceptor;
     std::vector<std::thread> m_connections;
 };
