@@ -1,5 +1,7 @@
 #include "config/formats/SpreadsheetClipboard.h"
 
+#include "config/formats/Utf8Text.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -24,25 +26,6 @@ std::string TagName(const std::string& html, std::size_t at)
     while (at < html.size() && std::isalnum(static_cast<unsigned char>(html[at])))
         name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[at++])));
     return name;
-}
-
-void AppendUtf8(std::string& text, unsigned long code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | (code >> 12));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (code >> 18));
-        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 /// Decodes the entity at `at` ('&') into `text` and steps over it; an unknown one stays as
@@ -74,7 +57,7 @@ void DecodeEntity(const std::string& html, std::size_t& at, std::string& text)
         const std::string digits = name.substr(hex ? 2 : 1);
         const unsigned long code = std::strtoul(digits.c_str(), &parsed, hex ? 16 : 10);
         if (!digits.empty() && *parsed == '\0' && code > 0 && code <= 0x10FFFF) {
-            AppendUtf8(text, code);
+            text += Utf8Of(static_cast<char32_t>(code));
             at = end + 1;
             return;
         }
