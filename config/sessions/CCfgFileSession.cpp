@@ -75,8 +75,7 @@ CCfgChanges CCfgFileSession::Compare() const
 {
     CCfgChanges changes = CCfgChanges::Compare(m_database, m_file);
     // The groups the file lacks were taken from the database: no news of them.
-    if (!m_contents.groups.empty())
-        changes.Restrict(m_contents.groups);
+    changes.Restrict(m_contents.groups);
     return changes;
 }
 
