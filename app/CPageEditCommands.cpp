@@ -3,6 +3,7 @@
 #include "app/CGridCommands.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/document/CCfgDocument.h"
+#include "controls/CFindBar.h"
 #include "controls/UserMessage.h"
 #include "pages/CCfgDialog.h"
 #include "pages/CLineGrid.h"
@@ -87,8 +88,16 @@ CLineGrid* CPageEditCommands::CurrentGrid() const
 void CPageEditCommands::EnableListCommands()
 {
     bool inList = false;
-    for (QObject* focus = QApplication::focusWidget(); focus && !inList; focus = focus->parent())
+    bool inFindBar = false;
+    for (QObject* focus = QApplication::focusWidget(); focus && !inList; focus = focus->parent()) {
         inList = qobject_cast<CLineGrid*>(focus) != nullptr;
+        inFindBar = inFindBar || qobject_cast<CFindBar*>(focus) != nullptr;
+    }
+    // From the find bar the commands act on the list it filters; the box keeps its own keys.
+    if (inFindBar) {
+        CCfgDialog* page = ShownPage();
+        inList = page && page->CurrentGrid();
+    }
     for (QAction* action : m_listCommands)
         action->setEnabled(inList);
 }

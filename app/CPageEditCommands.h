@@ -55,8 +55,9 @@ private:
     CLineGrid* CurrentGrid() const;
     /// After a command changed the page: a step to undo, and the unsaved mark.
     void Changed();
-    /// The list commands, and their keys, are on while the focus is in a list: elsewhere the
-    /// keys keep their meaning in the control that has the focus.
+    /// The list commands, and their keys, are on while the focus is in a list, or in the find
+    /// bar of a page with a list: elsewhere the keys keep their meaning in the control that has
+    /// the focus.
     void EnableListCommands();
 
     QWidget* m_window;

@@ -4,6 +4,7 @@
 #include "pages/CCfgDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 
 CPageFinder::CPageFinder(QWidget* form, QMenu* menu, QAction* before, ShownPage shownPage)
@@ -27,6 +28,10 @@ CPageFinder::CPageFinder(QWidget* form, QMenu* menu, QAction* before, ShownPage 
     connect(m_bar, &CFindBar::Search, this, &CPageFinder::FindOnPage);
     connect(m_bar, &CFindBar::Step, this, &CPageFinder::GoToMatch);
     connect(m_bar, &CFindBar::Closed, this, &CPageFinder::BarClosed);
+    connect(m_bar, &CFindBar::GoToFound, this, [this] {
+        if (m_searched)
+            m_searched->GoToFound();
+    });
 }
 
 void CPageFinder::OpenBar()
@@ -44,6 +49,9 @@ void CPageFinder::FindOnPage(const QString& text)
     if (m_searched && m_searched != page)
         m_searched->Find(QString());
     m_searched = page;
+    // Escape anywhere on the page closes the bar; an open cell editor claims the key first.
+    if (page)
+        connect(page, &CCfgDialog::EscapePressed, this, &CPageFinder::CloseFromPage, Qt::UniqueConnection);
     const CCfgDialog::FindCount count = page ? page->Find(text) : CCfgDialog::FindCount{};
     m_bar->ShowCount(count.matches, count.total);
 }
@@ -56,6 +64,16 @@ void CPageFinder::GoToMatch(bool forward)
     }
     if (m_searched)
         m_searched->FindStep(forward);
+}
+
+void CPageFinder::CloseFromPage()
+{
+    if (m_bar->isHidden())
+        return;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    m_bar->Close();
+    if (focus && focus->isVisible())
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void CPageFinder::BarClosed()

@@ -11,8 +11,8 @@ class QMenu;
 class QWidget;
 
 /// Find on the page on show: the find bar under the page, and its commands in the edit menu
-/// (Ctrl+F, F3, Shift+F3). What the bar's text matches is shown by the page itself (see
-/// CCfgDialog::Find); switching groups with the bar open finds on the new page.
+/// (Ctrl+F, F3, Shift+F3); Escape on the page closes the bar. What the bar's text matches is shown by the
+/// page itself (see CCfgDialog::Find); switching groups with the bar open finds on the new page.
 class CPageFinder : public QObject
 {
     Q_OBJECT
@@ -38,6 +38,8 @@ private:
     void FindOnPage(const QString& text);
     void GoToMatch(bool forward);
     void BarClosed();
+    /// Escape on the page: the bar closes and the focus stays in the control that had it.
+    void CloseFromPage();
 
     CFindBar* m_bar;
     ShownPage m_shownPage;

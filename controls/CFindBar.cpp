@@ -70,6 +70,7 @@ QString CFindBar::Text() const
 
 void CFindBar::ShowCount(int matches, int total)
 {
+    m_matches = matches;
     m_count->setText(m_edit->text().isEmpty() ? QString()
                                               : QStringLiteral("%1 / %2").arg(matches).arg(total));
 }
@@ -87,6 +88,10 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool shift = key->modifiers() & Qt::ShiftModifier;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == m_edit && event->type() == QEvent::KeyPress && key->key() == Qt::Key_Down) {
+        Q_EMIT GoToFound();
+        return true;
+    }
     // In the box Enter and F3 step; on a button Enter presses it; Escape closes from either.
     if (!enter && key->key() != Qt::Key_Escape && !(watched == m_edit && key->key() == Qt::Key_F3))
         return QWidget::eventFilter(watched, event);
@@ -98,6 +103,8 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
         Close();
     else if (auto* button = qobject_cast<QPushButton*>(watched); button && enter)
         button->click();
+    else if (enter && !shift && m_matches == 1 && !m_edit->text().isEmpty())
+        Q_EMIT GoToFound();
     else
         Q_EMIT Step(!shift);
     return true;

@@ -7,13 +7,17 @@ class QLineEdit;
 
 /// The find bar under a page: a box for the text, the count of matches, and buttons for the
 /// previous and next match and for closing. In the box Enter and F3 go to the next match,
-/// Shift+Enter and Shift+F3 to the previous, Escape closes the bar.
+/// Shift+Enter and Shift+F3 to the previous, Escape closes the bar; Down, or Enter when one
+/// thing matches, goes to what was found with the bar kept open.
 class CFindBar : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit CFindBar(QWidget* parent = nullptr);
+
+    /// Hides the bar: everything is shown again.
+    void Close();
 
     /// Shows the bar with the focus in its box, its text selected.
     void Open();
@@ -26,6 +30,8 @@ Q_SIGNALS:
     void Search(const QString& text);
     /// Go to the next match, or the previous one.
     void Step(bool forward);
+    /// The focus is to go to what was found, what matches still shown alone.
+    void GoToFound();
     /// The bar was closed: everything is to be shown again.
     void Closed();
 
@@ -33,8 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Close();
-
     QLineEdit* m_edit;
     QLabel* m_count;
+    int m_matches = 0;
 };

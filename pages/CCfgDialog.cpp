@@ -182,6 +182,8 @@ void CCfgDialog::EndFind()
     Find(QString());
 }
 
+void CCfgDialog::GoToFound() {}
+
 bool CCfgDialog::IsFocusedIn(const QWidget* control) const
 {
     const QWidget* focus = QApplication::focusWidget();
@@ -415,6 +417,8 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
         }
         if (button && IsEnter(key) && button->isEnabled())
             button->click();
+        if (key.key() == Qt::Key_Escape)
+            Q_EMIT EscapePressed();
         return true;
     }
     case QEvent::Wheel: {

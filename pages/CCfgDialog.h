@@ -56,6 +56,8 @@ public:
     virtual void FindStep(bool forward);
     /// The find bar closed: everything shows again and the focus goes to the match last gone to.
     virtual void EndFind();
+    /// The focus goes to the match last gone to, what matches still shown alone.
+    virtual void GoToFound();
 
     /// The record list the edit commands act on: the one with the focus, or the one of the
     /// page that had it last; null when there is none.
@@ -86,6 +88,10 @@ public:
     /// The height the window has beyond its least size. The form grows by as much, and the
     /// page's lists and grids share it, so a larger window shows more rows.
     void SetExtraHeight(int extra);
+
+Q_SIGNALS:
+    /// Escape was pressed on the page outside an open cell editor.
+    void EscapePressed();
 
 protected:
     /// The widget that holds the page's controls; it is what moves when the page scrolls.

@@ -299,6 +299,14 @@ void CDialogCfgIpo::EndFind()
     m_findList = nullptr;
 }
 
+void CDialogCfgIpo::GoToFound()
+{
+    if (m_findList)
+        m_findList->setFocus(Qt::OtherFocusReason);
+    else
+        CSettingsPage::GoToFound();
+}
+
 void CDialogCfgIpo::ShowCfg(const CCfgData& cfg)
 {
     CSettingsPage::ShowCfg(cfg);

@@ -23,6 +23,7 @@ public:
     FindCount Find(const QString& text) override;
     void FindStep(bool forward) override;
     void EndFind() override;
+    void GoToFound() override;
 
     /// Adds or updates a run of extension lines from the line section's boxes.
     void OnAddExtLines();

@@ -257,6 +257,12 @@ void CDialogCfgLine::EndFind()
     m_findGrid->setFocus(Qt::OtherFocusReason);
 }
 
+void CDialogCfgLine::GoToFound()
+{
+    if (m_findGrid)
+        m_findGrid->setFocus(Qt::OtherFocusReason);
+}
+
 void CDialogCfgLine::ShowGrids(const CCfgData& cfg, CGridExten::StoreOrder order)
 {
     m_gridExten->InitGrid(cfg, order);

@@ -29,6 +29,7 @@ public:
     FindCount Find(const QString& text) override;
     void FindStep(bool forward) override;
     void EndFind() override;
+    void GoToFound() override;
 
     /// Adds the extensions first to first + count - 1, each with its number as password; a
     /// listed one keeps its place and gets its password reset.

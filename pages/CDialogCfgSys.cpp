@@ -222,6 +222,14 @@ void CDialogCfgSys::EndFind()
     m_listFlows->setFocus(Qt::OtherFocusReason);
 }
 
+void CDialogCfgSys::GoToFound()
+{
+    if (m_findingFlows)
+        m_listFlows->setFocus(Qt::OtherFocusReason);
+    else
+        CSettingsPage::GoToFound();
+}
+
 int CDialogCfgSys::DeviceType() const
 {
     return m_comboDevType->Index();

@@ -23,6 +23,7 @@ public:
     FindCount Find(const QString& text) override;
     void FindStep(bool forward) override;
     void EndFind() override;
+    void GoToFound() override;
 
     /// The device type chosen in the box, saved or not.
     int DeviceType() const;

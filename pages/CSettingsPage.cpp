@@ -38,6 +38,12 @@ void CSettingsPage::EndFind()
         found->setFocus(Qt::OtherFocusReason);
 }
 
+void CSettingsPage::GoToFound()
+{
+    if (!m_found.empty())
+        m_found[m_foundAt]->setFocus(Qt::OtherFocusReason);
+}
+
 void CSettingsPage::showEvent(QShowEvent* event)
 {
     CCfgDialog::showEvent(event);

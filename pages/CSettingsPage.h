@@ -22,6 +22,7 @@ public:
     /// Goes to the next (or previous) marked field.
     void FindStep(bool forward) override;
     void EndFind() override;
+    void GoToFound() override;
 
 protected:
     /// The field the focus starts in.

@@ -640,6 +640,68 @@ private Q_SLOTS:
         QCOMPARE(shown(window.extens).size(), 5);
     }
 
+    // Between the find box and the list it filters by keyboard: Down, or Enter when one
+    // record matches, goes to the list with the filter kept; Escape there closes the filter and
+    // keeps the row; from the box the list commands act on that list, the box keeping its keys.
+    void theFindBarAndItsListByKeyboard()
+    {
+        MessageRecorder messages;
+        LinesWindow window;
+        QVERIFY(window.Open());
+        auto* tree = window.extens.findChild<QTreeView*>(QStringLiteral("propertyTree"));
+        const auto shownCount = [tree, &window] {
+            int shown = 0;
+            for (int row = 0; row < window.extens.GetPropertyCount(); ++row)
+                shown += tree->isRowHidden(row, {}) ? 0 : 1;
+            return shown;
+        };
+        ClickRow(window.extens, 0);
+        LinesWindow::Ctrl(Qt::Key_F);
+        auto* text = window.Find<QLineEdit>("editFind");
+        QTest::keyClicks(text, QStringLiteral("p8004"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QVERIFY(window.Find("findBar")->isVisible());
+        QCOMPARE(shownCount(), 1);
+        QCOMPARE(window.extens.GetCurSel()->GetData(), 8004);
+        QTest::keyClick(tree, Qt::Key_Escape);
+        QVERIFY(!window.Find("findBar")->isVisible());
+        QCOMPARE(shownCount(), 5);
+        QCOMPARE(window.extens.GetCurSel()->GetData(), 8004);
+        QCOMPARE(QApplication::focusWidget(), tree);
+
+        LinesWindow::Ctrl(Qt::Key_F);
+        QTest::keyClicks(text, QStringLiteral("p800"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), text);
+        QTest::keyClick(text, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QCOMPARE(shownCount(), 5);
+
+        LinesWindow::Ctrl(Qt::Key_F);
+        for (const char* command :
+             {"actionSelectAll", "actionCopy", "actionDeleteSelected", "actionBulkChange"})
+            QVERIFY2(window.Find<QAction>(command)->isEnabled(), command);
+        QCOMPARE(window.extens.SelectedCount(), 1);
+        text->deselect();
+        LinesWindow::Ctrl(Qt::Key_A);
+        QCOMPARE(text->selectedText(), QStringLiteral("p800"));
+        QCOMPARE(window.extens.SelectedCount(), 1);
+        window.Trigger("actionSelectAll");
+        QCOMPARE(window.extens.SelectedCount(), 5);
+        QCOMPARE(QApplication::focusWidget(), text);
+        QTest::keyClicks(text, QStringLiteral("p8002"));
+        QCOMPARE(shownCount(), 1);
+        WhenModalOpens([](QWidget* dialog) {
+            dialog->findChild<QComboBox*>(QStringLiteral("comboField"))->setCurrentIndex(0);
+            dialog->findChild<QLineEdit*>(QStringLiteral("editValue"))->setText(QStringLiteral("found"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        LinesWindow::Ctrl(Qt::Key_B);
+        QCOMPARE(window.Password(8002), QStringLiteral("found"));
+        QCOMPARE(window.Password(8001), QStringLiteral("p8001"));
+    }
+
     // What a filter hides is still saved, in the order the save without a filter writes.
     void aFilteredListSavesWhole()
     {
