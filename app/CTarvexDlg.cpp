@@ -533,7 +533,8 @@ bool CTarvexDlg::SaveGroup(CfgGroup group, const char* success, const char* fail
 {
     CfgWriteOutcome outcome;
     {
-        CBusyScope busy(this, QStringLiteral("正在保存配置..."));
+        CBusyScope busy(this,
+                        QStringLiteral("正在保存%1...").arg(QString::fromStdString(CfgGroupName(group))));
         CfgOverwriteAsking question([this, &busy](CfgGroup changed, const CCfgChanges& changes) {
             return busy.Ask([&] {
                 return CDialogCfgChanges::ConfirmOverwrite(

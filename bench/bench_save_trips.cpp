@@ -1,20 +1,24 @@
 // Round trips and time of saving each group of the large configuration through the delay
 // proxy, to the server that TARVEX_DB_DSN and TARVEX_DB_PORT name: run once against a plain
 // server and once against a cluster node, the difference is what the cluster costs a save.
+// The third pass saves as the window does, each call that waits for the server on a thread of
+// its own: what keeping the window alive costs a save.
 #include "bench/LargeConfig.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/database/CCfgWriter.h"
 #include "config/document/CCfgDocument.h"
 #include "config/formats/CCfgFile.h"
+#include "controls/CBusyScope.h"
 #include "db/CCfgSchema.h"
 #include "db/COdbcConnection.h"
 #include "db/ConnectionString.h"
 #include "support/CDelayProxy.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -27,7 +31,7 @@ std::string Env(const char* name)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
     const int delayMs = qEnvironmentVariableIsSet("TARVEX_BENCH_DELAY_MS")
                             ? qEnvironmentVariableIntValue("TARVEX_BENCH_DELAY_MS")
                             : 2;
@@ -51,8 +55,17 @@ int main(int argc, char* argv[])
     std::printf("proxy_delay_per_round_trip_ms: %d\n", delayMs);
     // The first save of a group on a cluster node also makes the lock table: the second is
     // what every later save costs.
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (int pass = 1; pass <= 3; ++pass) {
         for (CfgGroup group : kCfgGroups) {
+            std::unique_ptr<CBusyScope> busy;
+            if (pass == 3)
+                busy = std::make_unique<CBusyScope>(nullptr, QStringLiteral("正在保存..."));
+            // One value changed in each group, so that every pass writes: tables that hold
+            // what a save would write are left alone.
+            CCfgData& cfg = document.Store();
+            cfg.CtiPort = std::to_string(8811 + pass);
+            cfg.IpoLinkPort = std::to_string(50800 + pass);
+            cfg.Extens.SetAt(90000, "pass" + std::to_string(pass));
             proxy.ResetRoundTrips();
             QElapsedTimer clock;
             clock.start();

@@ -18,11 +18,11 @@ QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_ipo"
 QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_lines"
 QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_pageedits"
 "$root/build/release/bench/bench_csv"
-"$root/build/release/bench/bench_save_trips"
+QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_save_trips"
 "$root/scripts/cluster.sh" start "$clusterdir" >/dev/null
 (
   # shellcheck disable=SC1091
   . "$clusterdir/env"
   read -r port _ <<<"$TARVEX_CLUSTER_PORTS"
-  TARVEX_DB_DSN=tarvex_node1 TARVEX_DB_PORT=$port "$root/build/release/bench/bench_save_trips"
+  QT_QPA_PLATFORM=offscreen TARVEX_DB_DSN=tarvex_node1 TARVEX_DB_PORT=$port "$root/build/release/bench/bench_save_trips"
 )

@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QWidget;
 
 /// While it lives, database work runs with the busy cursor and `window` takes no input; past
-/// a moment a small window says what is going on, and between the round trips the user
-/// interface is kept painted, so a long save or set-up never looks hung.
+/// a moment a small window says what is going on and which batch of statements the server is
+/// at. A call that waits for the server runs on a thread of its own while this one keeps the
+/// user interface painted and answering the close box, so a save held by a colleague's lock
+/// never looks hung.
 class CBusyScope
 {
 public:
@@ -34,8 +37,12 @@ public:
     static constexpr int kShowAfterMs = 400;
 
 private:
+    /// Runs `work` on a thread of its own; past `quietMs` this thread keeps the user
+    /// interface alive until the work is done.
+    void RunOffThread(const std::function<void()>& work, int quietMs);
     void OnRoundTrip();
     void ShowBusyWindow();
+    QString BusyText() const;
 
     QPointer<QWidget> m_window;
     bool m_wasEnabled;
@@ -43,5 +50,9 @@ private:
     QElapsedTimer m_clock;
     qint64 m_lastPaintMs = 0;
     std::unique_ptr<QWidget> m_busyWindow;
+    QLabel* m_label = nullptr;
+    /// Round trips since the work began, each a batch of statements or a read.
+    int m_roundTrips = 0;
     IOtlConnection::RoundTripHook m_previousHook;
+    IOtlConnection::WaitRunner m_previousRunner;
 };

@@ -218,7 +218,8 @@ bool COdbcConnection::Execute(const std::string& sql)
     if (!CheckPendingSession(false))
         return false;
     COdbcStatement statement(m_dbc);
-    const bool done = statement.IsValid() && statement.Run(sql) && statement.Drain();
+    bool done = false;
+    WaitForServer([&] { done = statement.IsValid() && statement.Run(sql) && statement.Drain(); });
     if (done)
         Answered();
     else
@@ -255,16 +256,19 @@ bool COdbcConnection::ExecuteText(const std::vector<SqlStatement>& statements, s
     // The server runs the statements of one text in order and stops at the first that
     // fails; each gives one result, so the results counted before the failure are the
     // statements that took effect.
-    bool done = statement.IsValid() && statement.Run(text);
-    if (done) {
+    bool done = false;
+    WaitForServer([&] {
+        done = statement.IsValid() && statement.Run(text);
+        if (!done)
+            return;
         for (++executed;; ++executed) {
             bool end = false;
             if (!statement.NextResult(end)) {
                 done = end;
-                break;
+                return;
             }
         }
-    }
+    });
     if (done)
         Answered();
     else
@@ -323,18 +327,17 @@ IOtlRecordset* COdbcConnection::ReadRecordset(const std::string& sql)
     if (!CheckPendingSession(true))
         return nullptr;
     COdbcStatement statement(m_dbc);
-    if (!statement.IsValid() || !statement.Run(sql)) {
+    bool ran = false;
+    WaitForServer([&] {
+        ran = statement.IsValid() && statement.Run(sql);
+        // The rows are those of the first result that has columns: statements before the
+        // query in the same text (a transaction begun, a lock row written) give none.
+        for (bool end = false; ran && statement.ColumnCount() == 0 && !end;)
+            ran = statement.NextResult(end) || end;
+    });
+    if (!ran) {
         Failed(statement);
         return nullptr;
-    }
-
-    // The rows are those of the first result that has columns: statements before the query
-    // in the same text (a transaction begun, a lock row written) give none.
-    for (bool end = false; statement.ColumnCount() == 0 && !end;) {
-        if (!statement.NextResult(end) && !end) {
-            Failed(statement);
-            return nullptr;
-        }
     }
     const int columnCount = statement.ColumnCount();
     std::vector<std::string> names;

@@ -14,6 +14,12 @@ IOtlConnection::RoundTripHook& Hook()
     static IOtlConnection::RoundTripHook hook;
     return hook;
 }
+
+IOtlConnection::WaitRunner& Runner()
+{
+    static IOtlConnection::WaitRunner runner;
+    return runner;
+}
 } // namespace
 
 IOtlConnection* IOtlConnection::getInstance()
@@ -68,6 +74,19 @@ void IOtlConnection::RoundTripDone()
 {
     if (Hook())
         Hook()();
+}
+
+IOtlConnection::WaitRunner IOtlConnection::SetWaitRunner(WaitRunner runner)
+{
+    return std::exchange(Runner(), std::move(runner));
+}
+
+void IOtlConnection::WaitForServer(const std::function<void()>& call)
+{
+    if (Runner())
+        Runner()(call);
+    else
+        call();
 }
 
 void IOtlRecordset::DestroyInstance(IOtlRecordset* recordset)

@@ -124,6 +124,11 @@ public:
     /// alive during a long operation. Returns the hook that was set before.
     using RoundTripHook = std::function<void()>;
     static RoundTripHook SetRoundTripHook(RoundTripHook hook);
+    /// Runs a call that waits for the server: the user interface sets one that keeps itself
+    /// alive meanwhile, since one statement can wait as long as a colleague holds a lock.
+    /// The call must be made before the runner returns. Returns the runner set before.
+    using WaitRunner = std::function<void(const std::function<void()>& call)>;
+    static WaitRunner SetWaitRunner(WaitRunner runner);
 
     /// A new connection of the same kind, not open and apart from this one: to try a data
     /// source without moving this connection to it. This one opens through ODBC.
@@ -145,4 +150,6 @@ public:
 protected:
     /// Runs the round-trip hook, if one is set.
     static void RoundTripDone();
+    /// Makes `call`, through the wait runner if one is set.
+    static void WaitForServer(const std::function<void()>& call);
 };

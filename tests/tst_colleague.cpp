@@ -320,6 +320,57 @@ private Q_SLOTS:
                  Texts{"8001 8002 9001"});
     }
 
+    // A save that a colleague's lock holds keeps the window alive: it paints, says which batch
+    // of statements the server is at, and takes the close box, asked about once the save has
+    // ended.
+    void aSaveHeldByALockKeepsTheWindowAlive()
+    {
+        QVERIFY(FillAndLoad());
+        MessageRecorder messages;
+        messages.QueueAnswer(MsgAnswer::Ok);     // the save's notice
+        messages.QueueAnswer(MsgAnswer::Cancel); // the exit question: the window stays
+        Window window;
+        QVERIFY(window.Exposed());
+        window.Click("btnLine");
+        window.AddExten(QStringLiteral("9001"));
+        std::atomic<bool> locked{false};
+        std::thread holder([&locked] {
+            Colleague colleague;
+            locked = colleague.Run({"LOCK TABLES conf_line READ"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            colleague.Run({"UNLOCK TABLES"});
+        });
+        QTRY_VERIFY(locked);
+
+        QElapsedTimer clock;
+        clock.start();
+        QString busyText = QStringLiteral("(no turn for the window)");
+        bool enabledMeanwhile = true;
+        qint64 turnAtMs = 0;
+        QTimer meanwhile;
+        meanwhile.setSingleShot(true);
+        connect(&meanwhile, &QTimer::timeout, this, [&] {
+            const auto* label = window.dialog.findChild<QLabel*>(QStringLiteral("labelBusy"));
+            busyText = label && label->isVisible() ? label->text() : QStringLiteral("(no busy window)");
+            enabledMeanwhile = window.dialog.isEnabled();
+            turnAtMs = clock.elapsed();
+            window.dialog.close();
+        });
+        meanwhile.start(1200);
+        window.Click("btnSave");
+        holder.join();
+        QVERIFY2(clock.elapsed() > 2000, "the save did not wait for the lock");
+        // The window's turn came while the lock still held the save.
+        QVERIFY2(turnAtMs < 1800, qPrintable(QString::number(turnAtMs)));
+        QVERIFY2(busyText.startsWith(QStringLiteral("正在保存线路配置...\n正在执行第 ")),
+                 qPrintable(busyText));
+        QVERIFY(!enabledMeanwhile);
+        QCOMPARE(messages.Texts(), (Texts{"线路配置信息保存成功", "确定要退出Tarvex吗?"}));
+        QVERIFY(window.dialog.isVisible());
+        QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line WHERE type = 0 AND id = 9001", 1),
+                 Texts{"1"});
+    }
+
     // An import lists the differences and asks; a colleague who saves before the answer is
     // not written over unseen: the write asks as a save does. Here a spreadsheet of
     // extensions is merged while a colleague adds extension 9100.
