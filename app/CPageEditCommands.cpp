@@ -48,8 +48,9 @@ CPageEditCommands::CPageEditCommands(QWidget* window, QMenuBar* menuBar, const C
         &CPageEditCommands::OnBulkChange);
     edit->addSeparator();
     for (CfgGroup group : kCfgGroups) {
-        QAction* revert = edit->addAction(
-            QStringLiteral("放弃%1的修改...").arg(QString::fromStdString(CfgGroupName(group))));
+        QAction* revert = edit->addAction(QStringLiteral("放弃%1的修改(&%2)...")
+                                              .arg(QString::fromStdString(CfgGroupName(group)))
+                                              .arg(static_cast<int>(group) + 1));
         revert->setObjectName(QStringLiteral("actionRevert%1").arg(static_cast<int>(group) + 1));
         connect(revert, &QAction::triggered, this, [this, group] { OnRevert(group); });
     }

@@ -29,11 +29,11 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this
     m_count->setObjectName(QStringLiteral("labelFindCount"));
     auto* label = new QLabel(QStringLiteral("查找(&F)："), this);
     label->setBuddy(m_edit);
-    auto* previous = NewButton(QStringLiteral("上一个"), QStringLiteral("btnFindPrevious"),
+    auto* previous = NewButton(QStringLiteral("上一个(&P)"), QStringLiteral("btnFindPrevious"),
                                QStringLiteral("上一个匹配 (Shift+F3)"), this);
-    auto* next = NewButton(QStringLiteral("下一个"), QStringLiteral("btnFindNext"),
+    auto* next = NewButton(QStringLiteral("下一个(&N)"), QStringLiteral("btnFindNext"),
                            QStringLiteral("下一个匹配 (F3)"), this);
-    auto* close = NewButton(QStringLiteral("关闭"), QStringLiteral("btnFindClose"),
+    auto* close = NewButton(QStringLiteral("关闭(&C)"), QStringLiteral("btnFindClose"),
                             QStringLiteral("关闭查找 (Esc)"), this);
 
     auto* layout = new QHBoxLayout(this);

@@ -1,7 +1,10 @@
 #include "controls/CMessageBox.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +21,22 @@ QMessageBox::Icon BoxIcon(MsgIcon icon)
         break;
     }
     return QMessageBox::NoIcon;
+}
+
+/// A box sizes itself to its text and buttons alone: a short text would cut the title and
+/// crowd the buttons. Room for the whole title beside the title bar's buttons, and a width
+/// that reads as a box.
+void LeaveRoomForTheTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QFontMetrics metrics(box.font());
+    constexpr int kTitleBarButtonsPx = 120;
+    const int width = std::max(metrics.horizontalAdvance(box.windowTitle()) + kTitleBarButtonsPx,
+                               metrics.averageCharWidth() * 40);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace
@@ -46,9 +65,9 @@ MsgAnswer ShowMessageBox(const UserMessage& message)
         break;
     case MsgButtons::SaveDiscardCancel:
         box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
-        box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.button(QMessageBox::Save)->setText(QStringLiteral("保存(&S)"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存(&N)"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消(&C)"));
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
@@ -62,6 +81,7 @@ MsgAnswer ShowMessageBox(const UserMessage& message)
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
+    LeaveRoomForTheTitle(box);
     box.exec();
     // The button pressed, not exec()'s result, which does not name every button the same way.
     switch (box.standardButton(box.clickedButton())) {

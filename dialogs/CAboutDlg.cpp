@@ -19,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     version->setObjectName(QStringLiteral("labelVersion"));
     auto* notice = new QLabel(QStringLiteral("呼叫中心中间件配置工具。版权所有 (C) 2026 Tarvex"), this);
     notice->setObjectName(QStringLiteral("labelNotice"));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
 

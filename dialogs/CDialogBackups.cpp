@@ -55,7 +55,7 @@ CDialogBackups::CDialogBackups(std::vector<CCfgBackups::Entry> backups, QWidget*
     auto* restore = new QPushButton(QStringLiteral("恢复(&R)..."), this);
     restore->setObjectName(QStringLiteral("btnRestore"));
     restore->setEnabled(!m_backups.empty());
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    auto* close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     restore->setDefault(!m_backups.empty());
     close->setDefault(m_backups.empty());

@@ -41,10 +41,10 @@ CDialogBulkChange::CDialogBulkChange(const CsvListLayout& layout, int count, QWi
     valueRow->addWidget(m_editValue);
     valueRow->addWidget(m_comboValue);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(ok, &QPushButton::clicked, this, &CDialogBulkChange::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

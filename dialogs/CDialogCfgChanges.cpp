@@ -61,7 +61,7 @@ CDialogCfgChanges::CDialogCfgChanges(Mode mode, const QString& heading, const QS
         QPushButton* import =
             NewButton(mode == Mode::ConfirmImport ? QStringLiteral("导入(&I)") : QStringLiteral("覆盖(&O)"),
                       QStringLiteral("btnOk"), this);
-        QPushButton* cancel = NewButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
+        QPushButton* cancel = NewButton(QStringLiteral("取消(&C)"), QStringLiteral("btnCancel"), this);
         buttons->addWidget(import);
         buttons->addWidget(cancel);
         cancel->setDefault(true);
@@ -69,7 +69,7 @@ CDialogCfgChanges::CDialogCfgChanges(Mode mode, const QString& heading, const QS
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         cancel->setFocus();
     } else {
-        QPushButton* close = NewButton(QStringLiteral("关闭"), QStringLiteral("btnClose"), this);
+        QPushButton* close = NewButton(QStringLiteral("关闭(&C)"), QStringLiteral("btnClose"), this);
         buttons->addWidget(close);
         close->setDefault(true);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -46,7 +46,7 @@ CDialogCsvList::CDialogCsvList(Purpose purpose, QWidget* parent)
     auto* choose = new QPushButton(QStringLiteral("选择文件(&F)..."), this);
     choose->setObjectName(QStringLiteral("btnChooseFile"));
     choose->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(choose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -40,7 +40,7 @@ bool Confirmed(QWidget* owner)
 
 } // namespace
 
-CDialogDbInit::CDialogDbInit(QWidget* parent) : CNoEscapeDialog(parent)
+CDialogDbInit::CDialogDbInit(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CDialogDbInit"));
     setWindowTitle(QStringLiteral("数据库初始化"));
@@ -51,9 +51,9 @@ CDialogDbInit::CDialogDbInit(QWidget* parent) : CNoEscapeDialog(parent)
     m_cbDbType->setObjectName(QStringLiteral("cbDbType"));
     typeLabel->setBuddy(m_cbDbType);
 
-    m_chkCreateCfg = new QCheckBox(QStringLiteral("创建配置表"), this);
+    m_chkCreateCfg = new QCheckBox(QStringLiteral("创建配置表(&P)"), this);
     m_chkCreateCfg->setObjectName(QStringLiteral("chkCreateCfg"));
-    m_chkCreateStat = new QCheckBox(QStringLiteral("创建统计表"), this);
+    m_chkCreateStat = new QCheckBox(QStringLiteral("创建统计表(&T)"), this);
     m_chkCreateStat->setObjectName(QStringLiteral("chkCreateStat"));
 
     auto* okButton = new QPushButton(QStringLiteral("确定(&S)"), this);
@@ -150,22 +150,35 @@ void CDialogDbInit::OnOK()
     if (!Confirmed(this))
         return;
 
-    CCfgDb* cfgDb = GetCfgDb();
     std::string report;
-    const CBusyScope busy(this, QStringLiteral("正在初始化数据库..."));
+    bool backedUp = false;
+    {
+        // The busy window is gone before the message: a box under it could not be answered.
+        const CBusyScope busy(this, QStringLiteral("正在初始化数据库..."));
+        backedUp = CreateTables(db, dbType == EntrySqlServer, reconnected, report);
+    }
+    ShowNotice(this, report);
+    // A backup that failed wrote nothing: the dialog stays, to try again or cancel.
+    if (backedUp)
+        accept();
+}
+
+bool CDialogDbInit::CreateTables(IOtlConnection& db, bool sqlServer, bool reconnected, std::string& report)
+{
+    CCfgDb* cfgDb = GetCfgDb();
+    std::string error;
     if (reconnected)
         report += "与数据库的连接曾经断开，已重新连接。\r\n";
     // What the configuration tables hold goes to backups before they are dropped.
     std::vector<std::string> backups;
     if (m_bCreateCfg && !CCfgInitialisation::BackUp(db, backups, error)) {
-        ShowNotice(this, error);
-        return;
+        report = error;
+        return false;
     }
     for (const std::string& backup : backups)
         report += "初始化前的配置已备份在 " + backup + "\r\n";
     // What was set up and what was not, each family on a line of its own; the closing line
     // claims completion only when nothing failed.
-    const bool sqlServer = dbType == EntrySqlServer;
     const char* const madeWord = sqlServer ? "已清空" : "已创建";
     bool allDone = true;
     if (m_bCreateCfg) {
@@ -191,6 +204,5 @@ void CDialogDbInit::OnOK()
         }
     }
     report += allDone ? "数据库表创建完成" : "数据库表没有全部创建成功";
-    ShowNotice(this, report);
-    accept();
+    return true;
 }

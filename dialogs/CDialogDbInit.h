@@ -1,14 +1,16 @@
 #pragma once
 
-#include "controls/CNoEscapeDialog.h"
+#include <QDialog>
+#include <string>
 
+class IOtlConnection;
 class QCheckBox;
 class QComboBox;
 
 /// The database initialisation dialog: the kind of database behind the connection and the
 /// table families to set up (configuration, statistics), set up after a confirmation and
 /// reported in one message.
-class CDialogDbInit : public CNoEscapeDialog
+class CDialogDbInit : public QDialog
 {
     Q_OBJECT
 
@@ -21,6 +23,9 @@ public:
 
 private:
     void OnOK();
+    /// Backs up the configuration tables, then sets up the chosen families, each told in
+    /// `report`; false, with the reason there, when the backup failed and nothing was written.
+    bool CreateTables(IOtlConnection& db, bool sqlServer, bool reconnected, std::string& report);
     void FieldsFromControls();
     void ControlsFromFields();
 

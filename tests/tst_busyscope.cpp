@@ -3,11 +3,17 @@
 #include "controls/CBusyScope.h"
 #include "db/COdbcConnection.h"
 #include "db/IOtlConnection.h"
+#include "dialogs/CDialogDbInit.h"
 #include "support/CDelayProxy.h"
+#include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,6 +151,29 @@ private Q_SLOTS:
         QVERIFY(window.isEnabled());
         QVERIFY(BusyWindow() == nullptr);
         QCOMPARE(connection.QueryValue("SELECT 5"), std::string("5"));
+    }
+
+    // A set-up long enough for the busy window reports once that window is gone: a box
+    // under it could not be answered (the recorder fails any message shown under it).
+    void theReportOfASlowSetUpComesAfterItsBusyWindow()
+    {
+        CDelayProxy proxy(ServerPort(), 60);
+        std::string error;
+        QVERIFY2(IOtlConnection::getInstance()->Connect(Through(proxy), error), error.c_str());
+        MessageRecorder messages;
+        CDialogDbInit dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QComboBox*>(QStringLiteral("cbDbType"))->setCurrentIndex(1);
+        dialog.findChild<QCheckBox*>(QStringLiteral("chkCreateCfg"))->setChecked(true);
+        dialog.findChild<QCheckBox*>(QStringLiteral("chkCreateStat"))->setChecked(false);
+        QElapsedTimer clock;
+        clock.start();
+        dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        QVERIFY2(clock.elapsed() > 2 * CBusyScope::kShowAfterMs, "too quick to show the busy window");
+        QVERIFY(!messages.Texts().empty());
+        QVERIFY2(messages.Texts().back().find("数据库表创建完成") != std::string::npos,
+                 messages.Texts().back().c_str());
     }
 };
 

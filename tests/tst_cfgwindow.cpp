@@ -577,8 +577,8 @@ private Q_SLOTS:
         QCOMPARE(WalkFocus(&viewer, Qt::Key(key), int(order.size()) - 1), order);
     }
 
-    // Every mnemonic the viewer and the other dialogs of the database menu show works from
-    // the keyboard.
+    // Every button of the viewer and of the other dialogs of the database menu has a
+    // mnemonic, and each works from the keyboard.
     void mnemonicsOfTheDialogs()
     {
         for (const auto mode : {CDialogCfgChanges::Mode::ConfirmImport,
@@ -587,7 +587,7 @@ private Q_SLOTS:
                                      QStringLiteral("warning"));
             viewer.show();
             QVERIFY(QTest::qWaitForWindowActive(&viewer));
-            const QStringList dead = DeadMnemonics(&viewer);
+            const QStringList dead = DeadMnemonics(&viewer) + UnmarkedButtons(&viewer);
             QVERIFY2(dead.isEmpty(), qPrintable(dead.join(QLatin1Char(' '))));
         }
         for (const auto& open : std::vector<std::function<std::unique_ptr<QDialog>()>>{
@@ -600,7 +600,7 @@ private Q_SLOTS:
             const std::unique_ptr<QDialog> dialog = open();
             dialog->show();
             QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-            const QStringList dead = DeadMnemonics(dialog.get());
+            const QStringList dead = DeadMnemonics(dialog.get()) + UnmarkedButtons(dialog.get());
             QVERIFY2(dead.isEmpty(), qPrintable(dead.join(QLatin1Char(' '))));
         }
     }

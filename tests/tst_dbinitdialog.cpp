@@ -148,8 +148,8 @@ private Q_SLOTS:
             entries << combo->itemText(index);
         QCOMPARE(entries, (QStringList{QStringLiteral("SQLServer"), QStringLiteral("MySQL"),
                                        QStringLiteral("Oracle")}));
-        QCOMPARE(Box(&dialog, "chkCreateCfg")->text(), QStringLiteral("创建配置表"));
-        QCOMPARE(Box(&dialog, "chkCreateStat")->text(), QStringLiteral("创建统计表"));
+        QCOMPARE(Box(&dialog, "chkCreateCfg")->text(), QStringLiteral("创建配置表(&P)"));
+        QCOMPARE(Box(&dialog, "chkCreateStat")->text(), QStringLiteral("创建统计表(&T)"));
         QVERIFY(!Box(&dialog, "chkCreateCfg")->isChecked());
         QVERIFY(!Box(&dialog, "chkCreateStat")->isChecked());
         QCOMPARE(Button(&dialog, "btnOk")->text(), QStringLiteral("确定(&S)"));
@@ -515,13 +515,13 @@ private Q_SLOTS:
         QVERIFY(Texts(messages).last().endsWith(Text(kDone)));
     }
 
-    // Every mnemonic shown reaches its control from the keyboard.
+    // Every button and check box has a mnemonic, and each reaches its control.
     void mnemonics()
     {
         CDialogDbInit dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        const QStringList dead = DeadMnemonics(&dialog);
+        const QStringList dead = DeadMnemonics(&dialog) + UnmarkedButtons(&dialog);
         QVERIFY2(dead.isEmpty(), qPrintable(dead.join(QLatin1Char(' '))));
     }
 
@@ -532,15 +532,20 @@ private Q_SLOTS:
         CDialogDbInit dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        Choose(&dialog, 0, true, false);
-        for (QWidget* target :
-             {static_cast<QWidget*>(Combo(&dialog)), static_cast<QWidget*>(Box(&dialog, "chkCreateCfg")),
-              static_cast<QWidget*>(Button(&dialog, "btnCancel"))}) {
-            QTest::keyClick(target, Qt::Key_Escape);
-            QVERIFY(dialog.isVisible());
+        // Escape cancels from any control: nothing typed is lost, nothing is run.
+        for (const char* name : {"cbDbType", "chkCreateCfg", "btnOk"}) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTest::keyClick(dialog.findChild<QWidget*>(QString::fromLatin1(name)), Qt::Key_Escape);
+            QVERIFY2(!dialog.isVisible(), name);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
         QVERIFY(messages.Messages().empty());
+        QVERIFY(Calls(connection).empty());
 
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        Choose(&dialog, 0, true, false);
         QTest::keyClick(Box(&dialog, "chkCreateStat"), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -262,12 +262,12 @@ private Q_SLOTS:
         CDialogDsn dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QStringList dead = DeadMnemonics(&dialog);
+        QStringList dead = DeadMnemonics(&dialog) + UnmarkedButtons(&dialog);
         QVERIFY2(dead.isEmpty(), qPrintable(dead.join(QLatin1Char(' '))));
         CDialogNewDsn newDsn;
         newDsn.show();
         QVERIFY(QTest::qWaitForWindowActive(&newDsn));
-        dead = DeadMnemonics(&newDsn);
+        dead = DeadMnemonics(&newDsn) + UnmarkedButtons(&newDsn);
         QVERIFY2(dead.isEmpty(), qPrintable(dead.join(QLatin1Char(' '))));
     }
 

@@ -3,6 +3,7 @@
 #include "cli/QtTranslations.h"
 #include "controls/CFileChooser.h"
 #include "controls/CMessageBox.h"
+#include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/TestSettings.h"
 
@@ -133,6 +134,9 @@ private Q_SLOTS:
             QAbstractButton* secondButton = twoButtons ? ButtonWithText(box, second) : nullptr;
             QVERIFY(firstButton);
             QVERIFY(!twoButtons || secondButton);
+            // The questions of our own wording are answered by Alt and a letter.
+            if (buttons == MsgButtons::SaveDiscardCancel || buttons == MsgButtons::KeepDiscardCancel)
+                QCOMPARE(UnmarkedButtons(box), QStringList{});
             switch (action) {
             case Action::ClickFirst:
                 QTest::mouseClick(firstButton, Qt::LeftButton);
@@ -202,6 +206,24 @@ private Q_SLOTS:
         QCOMPARE(int(shown.icon), expected);
         shown.buttons.sort();
         QCOMPARE(shown.buttons, (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
+    }
+
+    // A short text in a box leaves it wide enough for its whole title beside the title bar's
+    // buttons, and for its button.
+    void aShortTextLeavesRoomForTheTitle()
+    {
+        int width = 0;
+        int titleWidth = 0;
+        WhenModalOpens([&](QWidget* box) {
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            qobject_cast<QMessageBox*>(box)->done(0);
+        });
+        ShowMessageBox(
+            UserMessage{nullptr, "完成", "数据源配置测试结果", MsgButtons::Ok, MsgIcon::Information});
+        QVERIFY2(titleWidth > 0 && width > titleWidth + 100,
+                 qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(titleWidth)));
     }
 
     // Qt's file chooser in Chinese whatever the system's language: the kind, size and date of

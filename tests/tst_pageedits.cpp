@@ -9,6 +9,7 @@
 #include "pages/CGridSipAccount.h"
 #include "support/MainWindowHost.h"
 #include "support/MessageRecorder.h"
+#include "support/Mnemonics.h"
 #include "support/ModalDriver.h"
 #include "support/SampleLines.h"
 #include "support/ServerLog.h"
@@ -562,6 +563,7 @@ private Q_SLOTS:
             QString::fromStdString(messages.Texts().back()).startsWith(QStringLiteral("删除所选的 1 条")),
             messages.Texts().back().c_str());
         WhenModalOpens([](QWidget* dialog) {
+            QCOMPARE(UnmarkedButtons(dialog), QStringList{});
             dialog->findChild<QComboBox*>(QStringLiteral("comboField"))->setCurrentIndex(0);
             dialog->findChild<QLineEdit*>(QStringLiteral("editValue"))->setText(QStringLiteral("same"));
             QTest::keyClick(dialog, Qt::Key_Return);
@@ -591,6 +593,7 @@ private Q_SLOTS:
         auto* bar = window.Find("findBar");
         auto* text = window.Find<QLineEdit>("editFind");
         QVERIFY(bar->isVisible());
+        QCOMPARE(UnmarkedButtons(bar), QStringList{});
         QCOMPARE(QApplication::focusWidget(), text);
         QTest::keyClicks(text, QStringLiteral("p800"));
         QCOMPARE(window.Find<QLabel>("labelFindCount")->text(), QStringLiteral("5 / 5"));

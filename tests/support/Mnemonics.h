@@ -61,3 +61,16 @@ inline QStringList DeadMnemonics(QWidget* window)
     }
     return dead;
 }
+
+/// The buttons and check boxes `window` shows with a text but no mnemonic: the keyboard
+/// reaches them only by Tab.
+inline QStringList UnmarkedButtons(QWidget* window)
+{
+    QStringList unmarked;
+    const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+    for (const QAbstractButton* button : buttons) {
+        if (button->isVisible() && !button->text().isEmpty() && !button->text().contains(QLatin1Char('&')))
+            unmarked << button->text();
+    }
+    return unmarked;
+}
