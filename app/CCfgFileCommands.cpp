@@ -103,7 +103,7 @@ void CCfgFileCommands::OnExportCfg()
     CCfgFileSession session(*IOtlConnection::getInstance());
     std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !session.Export(path, error)) {
-        ShowNotice(m_window, "配置导出失败：" + error);
+        ShowFailure(m_window, "配置导出失败：" + error);
         return;
     }
     // What the pages show unsaved is not in the database, so not in the file either.
@@ -122,7 +122,7 @@ void CCfgFileCommands::OnCompareCfg()
     if (session.ReadFile(path, error))
         error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty()) {
-        ShowNotice(m_window, "配置比较失败：" + error);
+        ShowFailure(m_window, "配置比较失败：" + error);
         return;
     }
     const CCfgChanges changes = session.Compare();
@@ -163,7 +163,7 @@ void CCfgFileCommands::OnExportSheet()
     CCfgFileSession session(*IOtlConnection::getInstance());
     std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !session.ExportSheet(choice.List(), path, error)) {
-        ShowNotice(m_window, "表格导出失败：" + error);
+        ShowFailure(m_window, "表格导出失败：" + error);
         return;
     }
     ShowNotice(m_window, std::string(layout.title) + "已导出到 " +
@@ -192,7 +192,7 @@ void CCfgFileCommands::OnImportSheet()
     if (read)
         error = ReadDatabase(session, CfgLoadUse::Edit);
     if (!error.empty() || !session.TakeSheet(sheet, choice.Mode(), error)) {
-        ShowNotice(m_window, "表格导入失败：" + error);
+        ShowFailure(m_window, "表格导入失败：" + error);
         return;
     }
     const bool replace = choice.Mode() == CCsvSheet::Mode::Replace;
@@ -208,12 +208,12 @@ void CCfgFileCommands::ImportFile(const QString& path)
     CCfgFileSession session(*IOtlConnection::getInstance());
     std::string error;
     if (!session.ReadFile(path, error)) {
-        ShowNotice(m_window, "配置导入失败：" + error + "\r\n未写入任何内容。");
+        ShowFailure(m_window, "配置导入失败：" + error + "\r\n未写入任何内容。");
         return;
     }
     error = ReadDatabase(session, CfgLoadUse::Edit);
     if (!error.empty()) {
-        ShowNotice(m_window, "配置导入失败：" + error + "\r\n未写入任何内容。");
+        ShowFailure(m_window, "配置导入失败：" + error + "\r\n未写入任何内容。");
         return;
     }
     WriteAfterQuestion(session, path, "配置", QString());
@@ -282,7 +282,7 @@ void CCfgFileCommands::WriteAfterQuestion(CCfgFileSession& session, const QStrin
                                  " 中的配置没有差异，未写入任何内容。");
         return;
     case CfgImportOutcome::Result::Refused:
-        ShowNotice(m_window, subject + "导入失败：" + outcome.error);
+        ShowFailure(m_window, subject + "导入失败：" + outcome.error);
         return;
     case CfgImportOutcome::Result::NotConfirmed:
         return;
@@ -309,7 +309,7 @@ void CCfgFileCommands::OnConvertForCluster()
     std::vector<CCfgClusterConversion::Table> tables;
     std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !CCfgClusterConversion::Find(db, tables, error)) {
-        ShowNotice(m_window, "未转换任何表：" + error);
+        ShowFailure(m_window, "未转换任何表：" + error);
         return;
     }
     if (tables.empty()) {
@@ -328,7 +328,7 @@ void CCfgFileCommands::OnConvertForCluster()
     {
         const CBusyScope busy(m_window, QStringLiteral("正在转换配置表..."));
         if (!CCfgClusterConversion::Convert(db, session.Database(), tables, result, error)) {
-            ShowNotice(m_window, "转换失败：" + error);
+            ShowFailure(m_window, "转换失败：" + error);
             return;
         }
     }

@@ -501,11 +501,12 @@ int CCommandLine::Run(int argc, char* argv[])
     QStringList words;
     for (const Command& command : Commands())
         words << QString::fromLatin1(command.word);
-    parser.addPositionalArgument(QStringLiteral("command"), words.join(QStringLiteral("、")),
+    // The help wraps its lines at spaces only: a space after each comma keeps every name whole.
+    parser.addPositionalArgument(QStringLiteral("command"), words.join(QStringLiteral(", ")),
                                  QStringLiteral("<命令>"));
     parser.addPositionalArgument(
         QStringLiteral("arguments"),
-        QStringLiteral("命令所需：<文件> 为配置文件（import 也可以是备份文件），export-csv、import-csv 的 "
+        QStringLiteral("命令所需： <文件> 为配置文件（import 也可以是备份文件）； export-csv, import-csv 的 "
                        "<文件> 为 CSV 文件"),
         QStringLiteral("[<表>] [<文件>]"));
     const Options options;

@@ -39,6 +39,27 @@ void LeaveRoomForTheTitle(QMessageBox& box)
                   grid->columnCount());
 }
 
+/// The box wraps its text at spaces and between Chinese characters only: a long value with
+/// neither (a path, a password) would run past the box's edge. Such a run may break anywhere
+/// on screen; the text itself is unchanged.
+QString BreakLongRuns(const QString& text)
+{
+    constexpr int kLongestRun = 48;
+    QString shown;
+    shown.reserve(text.size());
+    int run = 0;
+    for (const QChar c : text) {
+        const bool breaks = c.isSpace() || c.unicode() >= 0x2E80;
+        run = breaks ? 0 : run + 1;
+        if (run > kLongestRun) {
+            shown += QChar(0x200B);
+            run = 1;
+        }
+        shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 MsgAnswer ShowMessageBox(const UserMessage& message)
@@ -46,7 +67,8 @@ MsgAnswer ShowMessageBox(const UserMessage& message)
     QMessageBox box(message.owner);
     box.setWindowTitle(QString::fromStdString(message.caption));
     // Texts keep the CR LF line ends the database and the messages use; the box wants LF.
-    box.setText(QString::fromStdString(message.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(BreakLongRuns(
+        QString::fromStdString(message.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
     box.setIcon(BoxIcon(message.icon));
     switch (message.buttons) {
     case MsgButtons::Ok:

@@ -52,6 +52,11 @@ void ShowNotice(QWidget* owner, const std::string& text)
     ShowMessage(owner, text, "提示");
 }
 
+void ShowFailure(QWidget* owner, const std::string& text)
+{
+    ShowMessage(owner, text, "提示", MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
 MessageHandler SetMessageHandler(MessageHandler handler)
 {
     return std::exchange(InstalledHandler(), std::move(handler));

@@ -57,6 +57,8 @@ MsgAnswer ShowMessage(QWidget* owner, const std::string& text, const std::string
 
 /// A notice or result: caption "提示", an OK button and no icon.
 void ShowNotice(QWidget* owner, const std::string& text);
+/// A failure: caption "提示", an OK button and the warning icon.
+void ShowFailure(QWidget* owner, const std::string& text);
 
 /// Installs the function that shows messages (the GUI's message box, or a test's recorder)
 /// and returns the one installed before. Without one, a message is written to standard

@@ -7,8 +7,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,11 +31,30 @@ QPushButton* NewButton(const QString& text, const QString& objectName, QWidget* 
     return button;
 }
 
+/// A long change wraps under its own text, so that the indentation still shows which group
+/// and which list it belongs to.
+void IndentWrappedLines(QTextEdit& edit)
+{
+    const qreal space = edit.fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        qsizetype indent = 0;
+        while (indent < text.size() && text.at(indent) == QLatin1Char(' '))
+            ++indent;
+        if (indent == 0)
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(static_cast<qreal>(indent) * space);
+        format.setTextIndent(-static_cast<qreal>(indent) * space);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 } // namespace
 
 CDialogCfgChanges::CDialogCfgChanges(Mode mode, const QString& heading, const QString& changes,
                                      const QString& warning, QWidget* parent)
-    : QDialog(parent), m_editChanges(new QPlainTextEdit(this))
+    : QDialog(parent), m_editChanges(new QTextEdit(this))
 {
     const bool confirm = mode != Mode::View;
     setObjectName(QStringLiteral("CDialogCfgChanges"));
@@ -43,10 +64,11 @@ CDialogCfgChanges::CDialogCfgChanges(Mode mode, const QString& heading, const QS
 
     m_editChanges->setObjectName(QStringLiteral("editChanges"));
     m_editChanges->setReadOnly(true);
-    // One change a line, as long as it is: wrapped lines would lose their indentation.
-    m_editChanges->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_editChanges->setAcceptRichText(false);
+    m_editChanges->setLineWrapMode(QTextEdit::WidgetWidth);
     m_editChanges->setTabChangesFocus(true);
     m_editChanges->setPlainText(changes);
+    IndentWrappedLines(*m_editChanges);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(NewLabel(heading, QStringLiteral("labelCompared"), this));

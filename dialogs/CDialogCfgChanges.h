@@ -6,7 +6,7 @@
 
 class CCfgChanges;
 
-class QPlainTextEdit;
+class QTextEdit;
 
 /// Shows how two configurations differ, one change a line, read only: a file and the
 /// database, or the database and what this window last read or wrote. As a viewer it has a
@@ -38,5 +38,5 @@ public:
                                  const QString& since, const QString& warning);
 
 private:
-    QPlainTextEdit* m_editChanges;
+    QTextEdit* m_editChanges;
 };

@@ -39,10 +39,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <memory>
 #include <set>
 
@@ -188,7 +191,7 @@ QString FocusName()
 void AnswerViewer(QWidget* modal, const QString& how, Viewer& seen)
 {
     auto* dialog = qobject_cast<QDialog*>(modal);
-    auto* list = modal->findChild<QPlainTextEdit*>(QStringLiteral("editChanges"));
+    auto* list = modal->findChild<QTextEdit*>(QStringLiteral("editChanges"));
     auto* warning = modal->findChild<QLabel*>(QStringLiteral("labelWarning"));
     auto* heading = modal->findChild<QLabel*>(QStringLiteral("labelCompared"));
     if (!dialog || !list || !heading) {
@@ -577,6 +580,24 @@ private Q_SLOTS:
         QCOMPARE(WalkFocus(&viewer, Qt::Key(key), int(order.size()) - 1), order);
     }
 
+    // A long change wraps inside the viewer, under its own text: nothing runs past the edge
+    // and the indentation still shows where it belongs.
+    void aLongChangeWrapsUnderItsText()
+    {
+        const QString longChange = QStringLiteral("分机 8001：接入密码：“%1” -> “%2”")
+                                       .arg(QString(120, QLatin1Char('a')), QString(120, QLatin1Char('b')));
+        CDialogCfgChanges viewer(CDialogCfgChanges::Mode::View, QStringLiteral("heading"),
+                                 QStringLiteral("线路配置：\n  ") + longChange, QString());
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        auto* edit = viewer.findChild<QTextEdit*>(QStringLiteral("editChanges"));
+        QCOMPARE(edit->horizontalScrollBar()->maximum(), 0);
+        const QTextBlock block = edit->document()->findBlockByNumber(1);
+        QVERIFY(block.layout()->lineCount() > 1);
+        const qreal indent = edit->fontMetrics().horizontalAdvance(QStringLiteral("  "));
+        QCOMPARE(block.layout()->lineAt(1).x(), indent);
+    }
+
     // Every button of the viewer and of the other dialogs of the database menu has a
     // mnemonic, and each works from the keyboard.
     void mnemonicsOfTheDialogs()
@@ -868,6 +889,7 @@ private Q_SLOTS:
                                          "（UTF-8）中有 2 处问题，未写入任何内容：\r\n"
                                          "第 3 行“分机号”列：“x”不是 -2147483648 到 2147483647 之间的整数\r\n"
                                          "第 4 行：分机号与第 2 行相同"});
+        QCOMPARE(int(messages.Messages().front().icon), int(MsgIcon::Exclamation));
     }
 
     void theComparisonIsWithTheDatabaseAsItIsNow()

@@ -24,10 +24,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <atomic>
 #include <thread>
@@ -77,7 +77,7 @@ void AnswerWhenAsked(const QString& how, Question& seen)
         seen.title = modal->windowTitle();
         if (auto* heading = modal->findChild<QLabel*>(QStringLiteral("labelCompared")))
             seen.heading = heading->text();
-        if (auto* list = modal->findChild<QPlainTextEdit*>(QStringLiteral("editChanges")))
+        if (auto* list = modal->findChild<QTextEdit*>(QStringLiteral("editChanges")))
             seen.changes = list->toPlainText();
         QVERIFY(QTest::qWaitForWindowActive(modal));
         // The focus arrives with the activation, at times a moment after it.

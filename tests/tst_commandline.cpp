@@ -129,6 +129,11 @@ private Q_SLOTS:
               "sip-accounts", "trunk-items", "trunk-matches", "--replace", "--dsn", "--user",
               "--password-file", "--yes", "TARVEX_PASSWORD", "退出码"})
             QVERIFY2(outcome.out.contains(QString::fromUtf8(part)), part);
+        // The wrapped arguments section splits no word: every command and "CSV 文件" whole.
+        const QString arguments = outcome.out.section(QStringLiteral("参数："), 1);
+        for (const char* word : {"export", "diff", "import", "backups", "export-csv", "import-csv",
+                                 "convert-cluster", "<文件> 为 CSV 文件"})
+            QVERIFY2(arguments.contains(QString::fromUtf8(word)), qPrintable(arguments));
         // Qt's own lines too are Chinese, whatever the system's language.
         QVERIFY2(!outcome.out.contains(QStringLiteral("Displays")), qPrintable(outcome.out));
         // The synopsis covers the spreadsheet commands, whose file is no configuration file.

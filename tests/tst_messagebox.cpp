@@ -226,6 +226,31 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 for a title of %2").arg(width).arg(titleWidth)));
     }
 
+    // A long value without spaces (a path, a password) wraps inside the box instead of
+    // running past its edge.
+    void aLongValueWrapsInsideTheBox()
+    {
+        const std::string value(101, 'x');
+        bool inside = false;
+        QString shown;
+        WhenModalOpens([&](QWidget* box) {
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            shown = label->text();
+            inside = label->geometry().right() < box->width() &&
+                     label->sizeHint().width() <= label->width() &&
+                     box->width() < box->fontMetrics().horizontalAdvance(QString::fromStdString(value));
+            qobject_cast<QMessageBox*>(box)->done(0);
+        });
+        ShowMessageBox(UserMessage{nullptr, "“接入密码”列：“" + value + "”超过 100 个字符，未做任何修改。",
+                                   "批量修改", MsgButtons::Ok, MsgIcon::Exclamation});
+        QVERIFY(inside);
+        // What the box shows reads the same: only places to break were added.
+        QCOMPARE(shown.remove(QChar(0x200B)),
+                 QString::fromStdString("“接入密码”列：“" + value + "”超过 100 个字符，未做任何修改。"));
+    }
+
     // Qt's file chooser in Chinese whatever the system's language: the kind, size and date of
     // each entry, and columns wide enough for them.
     void theFileChooserIsChinese()
