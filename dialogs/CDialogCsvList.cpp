@@ -41,7 +41,6 @@ CDialogCsvList::CDialogCsvList(Purpose purpose, QWidget* parent)
         note->setWordWrap(true);
         layout->addWidget(note);
     }
-    layout->addStretch(1);
 
     auto* choose = new QPushButton(QStringLiteral("选择文件(&F)..."), this);
     choose->setObjectName(QStringLiteral("btnChooseFile"));
@@ -58,7 +57,11 @@ CDialogCsvList::CDialogCsvList(Purpose purpose, QWidget* parent)
     m_comboList->setFocus();
 
     const CDialogUnits units(font());
-    setMinimumWidth(units.X(260));
+    const int width = units.X(260);
+    setMinimumWidth(width);
+    // As tall as what it holds at that width: no empty band above the buttons.
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : sizeHint().height();
+    resize(width, height);
 }
 
 CsvList CDialogCsvList::List() const

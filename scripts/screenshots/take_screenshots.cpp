@@ -248,6 +248,12 @@ int main(int argc, char* argv[])
                 Click(choice, "btnChooseFile");
             });
             Trigger(main, "actionImportSheet");
+            // The choice of a list to export, cancelled.
+            WhenModalOpens(QStringLiteral("CDialogCsvList"), [](QWidget* choice) {
+                Save(choice, QStringLiteral("sheet-export-dialog.png"));
+                Click(choice, "btnCancel");
+            });
+            Trigger(main, "actionExportSheet");
             CFileChooser::SetHandler({});
             // The backups the saves above made.
             WhenModalOpens(QStringLiteral("CDialogBackups"), [](QWidget* backups) {
