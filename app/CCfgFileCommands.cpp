@@ -58,8 +58,7 @@ const CCfgFileCommands::FileKind& SheetFiles()
 
 } // namespace
 
-CCfgFileCommands::CCfgFileCommands(QWidget* window, CCfgDocument& document,
-                                   std::function<void()> refreshPages)
+CCfgFileCommands::CCfgFileCommands(QWidget* window, CCfgDocument& document, RefreshPages refreshPages)
     : QObject(window), m_window(window), m_document(document), m_refreshPages(std::move(refreshPages)),
       m_folder(CFileChooser::LastFolder())
 {
@@ -237,7 +236,7 @@ public:
             m_note +
             QStringLiteral(
                 "确定后将把文件中的%1写入数据源 %2（这些配置组的表先清空再写入），其余配置组不变。\r\n"
-                "导入后各页面显示新的配置，页面上尚未保存的修改将被丢弃。")
+                "导入后这些配置组的页面显示新的配置，其上尚未保存的修改将被丢弃；其余页面上的修改保留。")
                 .arg(QString::fromStdString(CfgGroupNames(changes.DifferingGroups())),
                      QString::fromStdString(m_dsn));
         return m_busy.Ask([&] {
@@ -271,10 +270,11 @@ void CCfgFileCommands::WriteAfterQuestion(CCfgFileSession& session, const QStrin
 {
     const std::string dsn = DataSource();
     CfgImportOutcome outcome;
+    const CCfgChanges changes = session.Compare();
     {
         CBusyScope busy(m_window, QStringLiteral("正在导入配置..."));
         WindowImportQuestions questions(m_window, busy, Heading(path), note, dsn);
-        outcome = CCfgImport::Run(session, session.Compare(), m_document, questions);
+        outcome = CCfgImport::Run(session, changes, m_document, questions);
     }
     switch (outcome.result) {
     case CfgImportOutcome::Result::Unchanged:
@@ -292,7 +292,7 @@ void CCfgFileCommands::WriteAfterQuestion(CCfgFileSession& session, const QStrin
     }
     // The document now holds the file's groups (also one whose writing failed, as after a
     // failed Save), so Save from the pages writes them again.
-    m_refreshPages();
+    m_refreshPages(changes.DifferingGroups());
     std::string report =
         outcome.result == CfgImportOutcome::Result::Written
             ? subject + "已导入，已写入数据源 " + dsn + "：" + CfgGroupNames(outcome.written) + "。"

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "config/catalogue/CfgGroup.h"
 #include "config/database/CCfgLoader.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CCfgDocument;
 class CCfgFileSession;
@@ -32,8 +34,11 @@ public:
         QString suffix;
     };
 
+    /// The groups an import replaced in the document, whose pages are to show its store afresh.
+    using RefreshPages = std::function<void(const std::vector<CfgGroup>& replaced)>;
+
     /// An import writes into `document`; `refreshPages` then makes the pages show its store afresh.
-    CCfgFileCommands(QWidget* window, CCfgDocument& document, std::function<void()> refreshPages);
+    CCfgFileCommands(QWidget* window, CCfgDocument& document, RefreshPages refreshPages);
 
     void OnExportCfg();
     void OnImportCfg();
@@ -66,6 +71,6 @@ private:
 
     QWidget* m_window;
     CCfgDocument& m_document;
-    std::function<void()> m_refreshPages;
+    RefreshPages m_refreshPages;
     QString m_folder;
 };

@@ -13,7 +13,6 @@
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
-#include "config/document/CfgEditMerge.h"
 #include "controls/CBusyScope.h"
 #include "controls/CButtonST.h"
 #include "controls/CDialogUnits.h"
@@ -191,7 +190,9 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_unsaved, &CUnsavedGroups::Refresh);
     // What an undo or a paste shows is filtered as the find bar asks.
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_finder, &CPageFinder::PageSwitched);
-    m_cfgFiles = new CCfgFileCommands(this, m_document, [this] {
+    m_cfgFiles = new CCfgFileCommands(this, m_document, [this](const std::vector<CfgGroup>& replaced) {
+        // The pages of the groups not written keep their unsaved edits.
+        m_editsAroundImport.PutBack(m_document, replaced);
         RebuildPages();
         m_unsaved->Refresh();
     });
@@ -205,14 +206,26 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     connect(database, &CDatabaseMenu::DsnSetup, this, &CTarvexDlg::OnDsnSetup);
     connect(database, &CDatabaseMenu::ReadAgain, this, &CTarvexDlg::OnReadAgain);
     connect(database, &CDatabaseMenu::ExportCfg, m_cfgFiles, &CCfgFileCommands::OnExportCfg);
-    connect(database, &CDatabaseMenu::ImportCfg, this,
-            [this] { Writing([this] { m_cfgFiles->OnImportCfg(); }); });
+    connect(database, &CDatabaseMenu::ImportCfg, this, [this] {
+        Writing([this] {
+            TakeEditsAroundImport();
+            m_cfgFiles->OnImportCfg();
+        });
+    });
     connect(database, &CDatabaseMenu::CompareCfg, m_cfgFiles, &CCfgFileCommands::OnCompareCfg);
-    connect(database, &CDatabaseMenu::RestoreBackup, this,
-            [this] { Writing([this] { m_cfgFiles->OnRestoreBackup(); }); });
+    connect(database, &CDatabaseMenu::RestoreBackup, this, [this] {
+        Writing([this] {
+            TakeEditsAroundImport();
+            m_cfgFiles->OnRestoreBackup();
+        });
+    });
     connect(database, &CDatabaseMenu::ExportSheet, m_cfgFiles, &CCfgFileCommands::OnExportSheet);
-    connect(database, &CDatabaseMenu::ImportSheet, this,
-            [this] { Writing([this] { m_cfgFiles->OnImportSheet(); }); });
+    connect(database, &CDatabaseMenu::ImportSheet, this, [this] {
+        Writing([this] {
+            TakeEditsAroundImport();
+            m_cfgFiles->OnImportSheet();
+        });
+    });
     connect(database, &CDatabaseMenu::ConvertForCluster, this,
             [this] { Writing([this] { m_cfgFiles->OnConvertForCluster(); }); });
     connect(guide, &QAction::triggered, this, &CTarvexDlg::OnGuide);
@@ -470,6 +483,13 @@ void CTarvexDlg::OnSave()
         focused->setFocus(Qt::OtherFocusReason);
 }
 
+void CTarvexDlg::TakeEditsAroundImport()
+{
+    m_unsaved->Refresh();
+    m_editsAroundImport.Take(m_document, m_unsaved->Groups(),
+                             [this](CfgGroup group) { return PageOf(group); });
+}
+
 void CTarvexDlg::Writing(const std::function<void()>& write)
 {
     {
@@ -678,16 +698,9 @@ void CTarvexDlg::OnReadAgain()
 void CTarvexDlg::ReadDatabase(MsgAnswer edits)
 {
     m_unsaved->Refresh();
-    // Each page with unsaved edits copies itself, as a save would, before the pages are made anew.
-    CCfgData edited;
-    std::vector<CfgGroup> kept;
-    if (edits == MsgAnswer::Keep) {
-        kept = m_unsaved->Groups();
-        for (CfgGroup group : kept) {
-            CopyCfgGroup(m_document.Store(), edited, group);
-            PageOf(group)->UpdateCfg(edited);
-        }
-    }
+    CKeptEdits kept;
+    if (edits == MsgAnswer::Keep)
+        kept.Take(m_document, m_unsaved->Groups(), [this](CfgGroup group) { return PageOf(group); });
     IOtlConnection& db = *IOtlConnection::getInstance();
     CCfgData cfg;
     CfgLoadReport report;
@@ -696,14 +709,8 @@ void CTarvexDlg::ReadDatabase(MsgAnswer edits)
         CCfgLoader::LoadToDecide(db, progress, cfg, report);
     }
     // The edits go on top of what was read; the reference is what was read, so they stay unsaved.
-    CCfgData merged;
-    for (CfgGroup group : kept) {
-        CopyCfgGroup(cfg, merged, group);
-        KeepCfgEdits(m_document.Reference(), edited, merged, group);
-    }
     m_document.Adopt(cfg, report);
-    for (CfgGroup group : kept)
-        CopyCfgGroup(merged, m_document.Store(), group);
+    kept.PutBack(m_document, {});
     RebuildPages();
     m_unsaved->Refresh();
     ShowDataSource();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CKeptEdits.h"
 #include "app/CSingleInstance.h"
 #include "config/catalogue/CfgGroup.h"
 #include "controls/UserMessage.h"
@@ -97,6 +98,9 @@ private:
     /// Reads the database into the document and shows it on every page; with `edits` Keep, a
     /// page's unsaved edits stay on it, unsaved against what was read.
     void ReadDatabase(MsgAnswer edits);
+    /// Before an import or a restore: the unsaved edits of every page, so that the pages of
+    /// the groups it does not write keep theirs.
+    void TakeEditsAroundImport();
     /// Names the data source that Save writes to, as last confirmed.
     void ShowDataSource();
     /// Whether the window may end: with unsaved groups, after saving them or letting them go;
@@ -104,6 +108,7 @@ private:
     bool ConfirmExit();
 
     CCfgDocument& m_document;
+    CKeptEdits m_editsAroundImport;
     int m_nCurGroup = 0;
     CButtonST* m_btnSys;
     CButtonST* m_btnDev;

@@ -692,7 +692,7 @@ private Q_SLOTS:
         Window window;
         QVERIFY(window.Exposed());
         window.Click(group == 1 ? "btnSys" : group == 2 ? "btnDev" : "btnLine");
-        // Unsaved edits: dropped by an import, which shows the new configuration everywhere.
+        // Unsaved edits: dropped on the pages of the groups the import writes, kept on the others.
         window.Find<QLineEdit>("editAcdPort")->setText(QStringLiteral("7777"));
         window.Find<QLineEdit>("editFsEslPort")->setText(QStringLiteral("6666"));
         // The middleware (the device type among it) and a SIP account change; the device group does not.
@@ -739,11 +739,14 @@ private Q_SLOTS:
         QCOMPARE(ServerLog::TablesWritten(statements), Tables(kMiddlewareTables + kLinesTables));
         QCOMPARE(messages.Texts(),
                  Texts{"配置已导入，已写入数据源 " + TestDatabase::Dsn() + "：中间件配置、线路配置。"});
-        // Every page shows the new configuration; the group on show stays, its device page
-        // chosen by the new device type.
+        // The pages of the groups written show the new configuration; the device group was not
+        // written, and its page keeps its edit, still unsaved. The group on show stays, its
+        // device page chosen by the new device type.
         QCOMPARE(window.Text("editCtiPort"), QStringLiteral("9911"));
         QCOMPARE(window.Text("editAcdPort"), QStringLiteral("base"));
-        QCOMPARE(window.Text("editFsEslPort"), QStringLiteral("base"));
+        QCOMPARE(window.Text("editFsEslPort"), QStringLiteral("6666"));
+        QVERIFY(window.Button("btnDev")->IsMarked());
+        QVERIFY(!window.Button("btnSys")->IsMarked());
         QCOMPARE(window.GridValue("gridSipAccount", 0), QStringLiteral("imported"));
         QCOMPARE(window.dialog.findChildren<CCfgDialog*>().size(), 5);
         const char* const shown[] = {"", "CDialogCfgSys", "CDialogCfgEhang", "CDialogCfgLine"};
