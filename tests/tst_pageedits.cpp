@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -207,6 +208,28 @@ private Q_SLOTS:
         QCOMPARE(window.Password(8002), QStringLiteral("改"));
         QVERIFY(!window.accounts.FindById(1));
         QTRY_VERIFY(window.LinesMarked());
+    }
+
+    // After a save that was declined, the store holds the page's edits while the database does
+    // not: 放弃修改 goes back to what the database held, not to what the save took.
+    void revertAfterADeclinedSaveShowsTheDatabase()
+    {
+        MessageRecorder messages;
+        LinesWindow window;
+        QVERIFY(window.Open());
+        QVERIFY(EditValue(window.extens, window.extens.FindById(8002), QStringLiteral("改")));
+        QVERIFY(TestDatabase::Run({"UPDATE conf_line SET value = 'colleague' WHERE id = 8004"}));
+        WhenModalOpens([](QWidget* question) {
+            QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        });
+        window.Click("btnSave");
+        QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_line WHERE id = 8002", 1), Texts{"p8002"});
+        QCOMPARE(window.Password(8002), QStringLiteral("改"));
+
+        messages.QueueAnswer(MsgAnswer::Ok);
+        window.Trigger("actionRevert3");
+        QCOMPARE(window.Password(8002), QStringLiteral("p8002"));
+        QCOMPARE(window.Password(8004), QStringLiteral("p8004"));
     }
 
     // Undo and redo leave the user where they were: the current row and the selection stay,
