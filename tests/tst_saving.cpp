@@ -306,7 +306,10 @@ private Q_SLOTS:
                 statements.push_back(statement);
         }
 
+        // The tables of each group are held for writing while its statements run, so that a
+        // reader waits and then sees the whole group; between, the statements are as ever.
         const Texts expected = {
+            "LOCK TABLES conf_system WRITE, conf_ivr_flow WRITE",
             "TRUNCATE TABLE conf_system",
             "INSERT INTO conf_system (Name, Value) VALUES ('CtiAddr', '10.0.0.1')",
             "INSERT INTO conf_system (Name, Value) VALUES ('CtiPort', '8811')",
@@ -326,6 +329,9 @@ private Q_SLOTS:
             "INSERT INTO conf_system (Name, Value) VALUES ('CallConcurrency', '')",
             "INSERT INTO conf_system (Name, Value) VALUES ('TtsBufferPath', '')",
             "INSERT INTO conf_system (Name, Value) VALUES ('TtsType', '0')",
+            "UNLOCK TABLES",
+            "LOCK TABLES conf_line WRITE, conf_sip_account WRITE, conf_trunk_item WRITE, conf_trunk_match "
+            "WRITE",
             "TRUNCATE TABLE conf_line",
             "INSERT INTO conf_line (id, type, Value) VALUES (8004, 0, 'p8004')",
             "INSERT INTO conf_line (id, type, Value) VALUES (8001, 0, 'p8001')",
@@ -335,6 +341,7 @@ private Q_SLOTS:
             "TRUNCATE TABLE conf_sip_account",
             "TRUNCATE TABLE conf_trunk_item",
             "TRUNCATE TABLE conf_trunk_match",
+            "UNLOCK TABLES",
         };
         QCOMPARE(statements, expected);
     }
@@ -772,8 +779,9 @@ private Q_SLOTS:
         QVERIFY(!GetCfgDb()->SaveLineCfg());
         QVERIFY(!GetCfgDb()->GetDbError().empty());
         QVERIFY(TestDatabase::Connect());
+        // The first batch: the tables held, the TRUNCATE, then INSERTs.
         QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1),
-                 Texts{std::to_string(COdbcConnection::kBatchStatements - 1)});
+                 Texts{std::to_string(COdbcConnection::kBatchStatements - 2)});
     }
 
     void firstRefusedStatementEndsTheGroup_data()

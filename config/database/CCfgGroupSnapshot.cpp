@@ -47,6 +47,8 @@ CCfgGroupSnapshot::~CCfgGroupSnapshot()
 void CCfgGroupSnapshot::End()
 {
     std::vector<std::string> endings;
+    if (m_tablesLocked)
+        endings.emplace_back("UNLOCK TABLES");
     if (m_transactionOpen)
         endings.emplace_back("ROLLBACK");
     if (m_transaction) {
@@ -77,6 +79,7 @@ void CCfgGroupSnapshot::End()
     }
     m_written = false;
     m_transactionOpen = false;
+    m_tablesLocked = false;
     m_locksHeld = 0;
     if (endings.size() > 1 && m_db.TakesSeveralStatements()) {
         std::string text;
@@ -201,14 +204,50 @@ std::string CCfgGroupSnapshot::ClaimRelease() const
            " SET held_until = NULL WHERE name = " + LockName(m_dbType) + " AND token = @tarvex_token";
 }
 
+std::vector<SqlStatement> CCfgGroupSnapshot::OpeningStatements()
+{
+    if (m_dbType != DbTypeMySql || m_transaction)
+        return {};
+    if (m_innoDb) {
+        m_transactionOpen = true;
+        return {{false, "START TRANSACTION"}};
+    }
+    std::string tables;
+    for (const std::string& table : CfgGroupTables(m_group))
+        tables += (tables.empty() ? "" : ", ") + table + " WRITE";
+    m_tablesLocked = true;
+    return {{false, "LOCK TABLES " + tables}};
+}
+
+void CCfgGroupSnapshot::ReleaseTables()
+{
+    if (m_tablesLocked && m_db.ExecuteSqlNoCheck("UNLOCK TABLES"))
+        m_tablesLocked = false;
+}
+
 std::vector<SqlStatement> CCfgGroupSnapshot::CommitStatements() const
 {
+    if (m_dbType != DbTypeMySql)
+        return {};
+    if (!m_transaction)
+        return {{false, m_innoDb ? "COMMIT" : "UNLOCK TABLES"}};
     // The claim still this save's: should it have lapsed and been taken by another, the NULL
     // name fails the save before its COMMIT; otherwise nothing is inserted. (Reading for an
     // INSERT, the server sees the claim row as last committed, not as the transaction began.)
     return {{false, "INSERT INTO " + std::string(CCfgClusterTables::kLockTable) +
                         " (name) SELECT NULL FROM DUAL WHERE NOT " + ClaimHeld()},
             {false, "COMMIT"}};
+}
+
+std::string CCfgGroupSnapshot::AllInnoDb() const
+{
+    const std::vector<std::string> tables = CfgGroupTables(m_group);
+    std::string names;
+    for (const std::string& table : tables)
+        names += (names.empty() ? "'" : ", '") + table + "'";
+    return "(SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME "
+           "IN (" +
+           names + ") AND ENGINE = 'InnoDB') = " + std::to_string(tables.size());
 }
 
 std::string CCfgGroupSnapshot::ReadOnlyRefusal() const
@@ -257,6 +296,8 @@ CCombinedRead CCfgGroupSnapshot::CombinedRead() const
                                      "@@GLOBAL.read_only"};
     if (m_transaction)
         head.push_back(ClaimHeld());
+    else
+        head.push_back(AllInnoDb());
     read.SetHead(head);
     // Only a reference whose digest the session holds may stand for the tables.
     const bool standsFor = m_digests && m_document && m_document->SessionHoldsDigest(m_group);
@@ -298,6 +339,7 @@ bool CCfgGroupSnapshot::TakeInOneQuery(bool& ran, std::string& error)
     const bool locked = lock.size() > 0 && lock[0] == "1";
     const bool readOnly = lock.size() > 1 && lock[1] == "1";
     const bool claimed = !m_transaction || (lock.size() > 2 && lock[2] == "1");
+    m_innoDb = !m_transaction && lock.size() > 2 && lock[2] == "1";
     if (locked)
         ++m_locksHeld;
     if (!locked || readOnly || !claimed) {

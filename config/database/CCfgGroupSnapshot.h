@@ -49,14 +49,27 @@ public:
     const CCfgData& Data() const { return m_data; }
     const CfgLoadReport& Report() const { return m_report; }
     const CColumnRules& Rules() const { return m_rules; }
-    /// Whether the save's statements go in the snapshot's transaction, to end with COMMIT:
-    /// they must empty tables with DELETE then, as TRUNCATE would end it.
-    bool InOneTransaction() const { return m_transaction; }
-    /// What ends the save's statements in the transaction: a check that the cluster has not
-    /// rolled it back meanwhile, then COMMIT.
+    /// Whether the save's statements go in one transaction, to end with COMMIT: on a cluster
+    /// node, and on a server whose tables of the group are all InnoDB. They must empty tables
+    /// with DELETE then, as TRUNCATE would end it.
+    bool InOneTransaction() const { return m_transaction || m_innoDb; }
+    /// What goes before the save's statements so that a reader sees the old group or the new
+    /// one, never a part: the transaction begun on InnoDB tables; on tables that cannot roll
+    /// back (MyISAM), the group's tables locked for writing, so that readers wait.
+    std::vector<SqlStatement> OpeningStatements();
+    /// What ends the save's statements: on a cluster node a check that the cluster has not
+    /// rolled the transaction back meanwhile, then COMMIT; COMMIT on InnoDB; the tables let
+    /// go otherwise.
     std::vector<SqlStatement> CommitStatements() const;
-    /// The transaction was committed: nothing is to be rolled back.
-    void Committed() { m_transactionOpen = false; }
+    /// The save's statements all took effect: nothing is to be rolled back or let go.
+    void Committed()
+    {
+        m_transactionOpen = false;
+        m_tablesLocked = false;
+    }
+    /// After a write that stopped part-way on tables that cannot roll back: lets go of them,
+    /// so that what they now hold can be read.
+    void ReleaseTables();
     /// The save wrote the group whole: when the snapshot ends, the digest of its tables is
     /// kept in the session for the next save of the document.
     void Written() { m_written = true; }
@@ -73,6 +86,8 @@ private:
     bool TakeOneByOne(std::string& error);
     bool LockOneByOne(std::string& error);
     bool ClaimHeldOneByOne(std::string& error);
+    /// An SQL expression: whether every table of the group is InnoDB.
+    std::string AllInnoDb() const;
     /// Why a snapshot read of a read-only server was refused.
     std::string ReadOnlyRefusal() const;
     /// On a cluster node, before anything is read: refuses tables the cluster would not
@@ -104,6 +119,9 @@ private:
     int m_locksHeld = 0; // a session may take a lock it holds once more
     bool m_transaction;
     bool m_transactionOpen = false;
+    // On a plain MySQL or MariaDB server, whether every table of the group is InnoDB.
+    bool m_innoDb = false;
+    bool m_tablesLocked = false;
     bool m_claimRefused = false;
     // Digests on MySQL and MariaDB outside a transaction, unless the server would not take them.
     bool m_digests;

@@ -11,6 +11,7 @@
 #include "db/ServerErrors.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -128,10 +129,6 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
             return outcome;
         }
     }
-    if (now.InOneTransaction()) {
-        for (SqlStatement& ending : now.CommitStatements())
-            statements.push_back(std::move(ending));
-    }
     // What the tables held goes to a backup first; without one nothing is written.
     QString backup;
     const CfgBackupHeader header{db.DataSourceName(), CCfgBackups::Now(), group,
@@ -141,6 +138,12 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
         return outcome;
     }
     outcome.backup = backup.toStdString();
+    std::vector<SqlStatement> framed = now.OpeningStatements();
+    framed.insert(framed.end(), std::make_move_iterator(statements.begin()),
+                  std::make_move_iterator(statements.end()));
+    for (SqlStatement& ending : now.CommitStatements())
+        framed.push_back(std::move(ending));
+    statements = std::move(framed);
     std::size_t executed = 0;
     if (!db.ExecuteBatch(statements, executed)) {
         if (now.InOneTransaction()) {
@@ -156,6 +159,10 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
             outcome.error = db.GetLastErrorText() +
                             "\r\n这组配置的表可能只写入了一部分。写入前的内容已备份在 " + outcome.backup +
                             "，可用“数据库 → 恢复备份...”恢复";
+            if (db.GetDbType() == DbTypeMySql)
+                outcome.error +=
+                    "。把配置表转换为 InnoDB（数据库 → 转换为集群表）后，保存要么全部写入，要么什么也不写入";
+            now.ReleaseTables();
             document.NotePartlyWritten(group, Digest(db, group));
             return outcome;
         }
