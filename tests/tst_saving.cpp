@@ -18,6 +18,9 @@
 #include <QFile>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -27,6 +30,15 @@ CCfgData& FreshStore()
 {
     *GetCfgData() = CCfgData();
     return *GetCfgData();
+}
+
+/// Makes the tables of the lines group use `engine`.
+bool UseEngine(const std::string& engine)
+{
+    std::vector<std::string> statements;
+    for (const char* table : {"conf_line", "conf_sip_account", "conf_trunk_item", "conf_trunk_match"})
+        statements.push_back(std::string("ALTER TABLE ") + table + " ENGINE=" + engine);
+    return TestDatabase::Run(statements);
 }
 
 void LoadFresh()
@@ -760,15 +772,31 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Run({"DROP TRIGGER refuse_line"}));
     }
 
+    // A cut in the middle of the second batch of a save of 2,500 extensions: on MyISAM the
+    // first batch stays written (the tables held, the TRUNCATE, then INSERTs) and the message
+    // names the backup; on InnoDB the save is one transaction, the tables keep what they held
+    // and the message says nothing was written. Either way the next save goes through.
+    void connectionCutInTheMiddleOfABatch_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("MyISAM") << QStringLiteral("MyISAM");
+        QTest::newRow("InnoDB") << QStringLiteral("InnoDB");
+    }
     void connectionCutInTheMiddleOfABatch()
     {
+        QFETCH(QString, engine);
+        const bool innoDb = engine == QLatin1String("InnoDB");
+        QVERIFY(UseEngine(engine.toStdString()));
+        QVERIFY(TestDatabase::Run({"INSERT INTO conf_line (id, type, value) VALUES (7, 0, 'before')"}));
         CDelayProxy proxy(static_cast<std::uint16_t>(qEnvironmentVariableIntValue("TARVEX_DB_PORT")), 0);
         QVERIFY(proxy.Port() != 0);
         std::string error;
         QVERIFY2(IOtlConnection::getInstance()->Connect(
                      TestDatabase::ConnectString() + ";PORT=" + std::to_string(proxy.Port()), error),
                  error.c_str());
-        CCfgData& cfg = FreshStore();
+        LoadFresh();
+        CCfgData& cfg = *GetCfgData();
+        cfg.Extens.RemoveAll();
         for (int number = 100000; number < 102500; ++number)
             cfg.Extens.SetAt(number, "p" + std::to_string(number));
         // The second batch never arrives whole.
@@ -777,11 +805,70 @@ private Q_SLOTS:
         proxy.CutWhenClientSends("VALUES (" + std::to_string(order[1500]) + ",");
 
         QVERIFY(!GetCfgDb()->SaveLineCfg());
-        QVERIFY(!GetCfgDb()->GetDbError().empty());
+        const std::string said = GetCfgDb()->GetDbError();
         QVERIFY(TestDatabase::Connect());
-        // The first batch: the tables held, the TRUNCATE, then INSERTs.
-        QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1),
-                 Texts{std::to_string(COdbcConnection::kBatchStatements - 2)});
+        if (innoDb) {
+            QVERIFY2(said.find("未写入任何内容") != std::string::npos, said.c_str());
+            QCOMPARE(TestDatabase::Rows("SELECT CONCAT(id, ' ', value) FROM conf_line", 1),
+                     Texts{"7 before"});
+        } else {
+            QVERIFY2(said.find("已备份在") != std::string::npos && said.find("InnoDB") != std::string::npos,
+                     said.c_str());
+            QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1),
+                     Texts{std::to_string(COdbcConnection::kBatchStatements - 2)});
+        }
+        // The next save, on a connection of its own, writes the list whole.
+        QVERIFY2(GetCfgDb()->SaveLineCfg(), GetCfgDb()->GetDbError().c_str());
+        QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1), Texts{"2500"});
+    }
+
+    // A reader on another connection, reading as fast as it can while saves over a 2 ms link
+    // replace 1,000 extensions by 900 others and back, sees the old list or the new one,
+    // never a part: MyISAM tables are held while written, InnoDB ones written in one
+    // transaction.
+    void aReaderSeesTheOldListOrTheNew_data() { connectionCutInTheMiddleOfABatch_data(); }
+    void aReaderSeesTheOldListOrTheNew()
+    {
+        QFETCH(QString, engine);
+        QVERIFY(UseEngine(engine.toStdString()));
+        CDelayProxy proxy(static_cast<std::uint16_t>(qEnvironmentVariableIntValue("TARVEX_DB_PORT")), 2);
+        std::string error;
+        QVERIFY2(IOtlConnection::getInstance()->Connect(
+                     TestDatabase::ConnectString() + ";PORT=" + std::to_string(proxy.Port()), error),
+                 error.c_str());
+        const auto fill = [](int first, int count) {
+            CCfgData& cfg = *GetCfgData();
+            cfg.Extens.RemoveAll();
+            for (int number = first; number < first + count; ++number)
+                cfg.Extens.SetAt(number, "p" + std::to_string(number));
+        };
+        LoadFresh();
+        fill(100000, 1000);
+        QVERIFY2(GetCfgDb()->SaveLineCfg(), GetCfgDb()->GetDbError().c_str());
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> reads{0};
+        std::set<std::string> seen;
+        std::string readerError;
+        std::thread reader([&] {
+            COdbcConnection connection;
+            if (!connection.Connect(TestDatabase::ConnectString(), readerError))
+                return;
+            while (!stop) {
+                seen.insert(connection.QueryValue("SELECT COUNT(*) FROM conf_line WHERE type = 0"));
+                ++reads;
+            }
+            connection.Disconnect();
+        });
+        for (int save = 0; save < 4; ++save) {
+            fill(save % 2 == 0 ? 200000 : 100000, save % 2 == 0 ? 900 : 1000);
+            QVERIFY2(GetCfgDb()->SaveLineCfg(), GetCfgDb()->GetDbError().c_str());
+        }
+        stop = true;
+        reader.join();
+        QVERIFY2(readerError.empty(), readerError.c_str());
+        QVERIFY2(reads > 20, qPrintable(QString::number(reads)));
+        QCOMPARE(seen, (std::set<std::string>{"1000", "900"}));
     }
 
     void firstRefusedStatementEndsTheGroup_data()
