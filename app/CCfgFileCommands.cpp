@@ -318,11 +318,11 @@ void CCfgFileCommands::OnConvertForCluster()
     }
     const std::string clusterNote = CCfgClusterConversion::ClusterNote(db);
     if (ShowMessage(m_window,
-                    "数据源 " + DataSource() + " 中这些配置表的存储引擎不会在集群中复制：\r\n" +
+                    "数据源 " + DataSource() + " 中" + CCfgClusterConversion::kWhy + "\r\n" +
                         CCfgClusterTables::Names(tables) +
                         "\r\n\r\n把它们转换为 InnoDB？转换前会先备份全部配置组；表中的数据不变。" +
                         (clusterNote.empty() ? std::string() : "\r\n" + clusterNote),
-                    "转换为集群表", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+                    "转换为事务表", MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
         return;
     CCfgClusterConversion::Result result;
     {

@@ -27,5 +27,6 @@ CDatabaseMenu::CDatabaseMenu(QMenuBar* menuBar, QObject* parent) : QObject(paren
     add(QStringLiteral("导入表格(&T)..."), "actionImportSheet", &CDatabaseMenu::ImportSheet);
     menu->addSeparator();
     add(QStringLiteral("恢复备份(&B)..."), "actionRestoreBackup", &CDatabaseMenu::RestoreBackup);
-    add(QStringLiteral("转换为集群表(&L)..."), "actionConvertForCluster", &CDatabaseMenu::ConvertForCluster);
+    add(QStringLiteral("转换为事务表（InnoDB）(&L)..."), "actionConvertForCluster",
+        &CDatabaseMenu::ConvertForCluster);
 }

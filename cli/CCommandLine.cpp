@@ -236,7 +236,7 @@ struct Options
     QCommandLineOption passwordFile{QStringLiteral("password-file"),
                                     QStringLiteral("从该文件的第一行读取密码"), QStringLiteral("文件")};
     QCommandLineOption yes{{QStringLiteral("y"), QStringLiteral("yes")},
-                           QStringLiteral("import、import-csv、convert-cluster 时不询问，直接写入")};
+                           QStringLiteral("import、import-csv、convert-innodb 时不询问，直接写入")};
     QCommandLineOption replace{QStringLiteral("replace"),
                                QStringLiteral("import-csv 时以文件为整个表（文件中没有的记录被删除）")};
 };
@@ -302,7 +302,7 @@ int RunSheetCommand(const Given& given, bool exporting)
     return Import(PrintChanges(file, source, session), session, !given.parser.isSet(given.options.yes));
 }
 
-/// convert-cluster: the configuration tables to InnoDB, after a backup of every group.
+/// convert-innodb: the configuration tables to InnoDB, after a backup of every group.
 int ConvertForCluster(const Given& given)
 {
     IOtlConnection& db = *IOtlConnection::getInstance();
@@ -317,7 +317,7 @@ int ConvertForCluster(const Given& given)
         Print(stdout, "数据源 " + source.dsn + " 的配置表都已是 InnoDB，无需转换。\n");
         return CCommandLine::kDone;
     }
-    Print(stdout, "数据源 " + source.dsn + " 中这些配置表的存储引擎不会在集群中复制：" +
+    Print(stdout, "数据源 " + source.dsn + " 中" + CCfgClusterConversion::kWhy +
                       CCfgClusterTables::Names(tables) + "。\n转换前会先备份全部配置组。\n");
     if (const std::string note = CCfgClusterConversion::ClusterNote(db); !note.empty())
         Print(stdout, note + "\n");
@@ -369,9 +369,9 @@ const std::array<Command, 7>& Commands()
          "以文件为整个表\n<表>：extensions（分机）、sip-accounts（SIP账户）、trunk-items（中继项）、\n"
          "trunk-matches（中继匹配）",
          [](const Given& given) { return RunSheetCommand(given, false); }},
-        {"convert-cluster", "",
-         "把存储引擎不会在集群中复制的配置表转换为 InnoDB：列出这些表，\n确认后先备份全部配置组再转换（--yes "
-         "不询问）",
+        {"convert-innodb", "",
+         "把不是 InnoDB 的配置表转换为 InnoDB：保存从此全部写入或全部不写，集群也复制它们；\n"
+         "列出这些表，确认后先备份全部配置组再转换（--yes 不询问）；旧名 convert-cluster 仍可用",
          ConvertForCluster},
     }};
     return commands;
@@ -379,8 +379,10 @@ const std::array<Command, 7>& Commands()
 
 const Command* CommandOf(const QString& word)
 {
+    // The command's first name, from before it served a single server too.
+    const QString name = word == QLatin1String("convert-cluster") ? QStringLiteral("convert-innodb") : word;
     for (const Command& command : Commands()) {
-        if (word == QLatin1String(command.word))
+        if (name == QLatin1String(command.word))
             return &command;
     }
     return nullptr;
@@ -412,7 +414,7 @@ QString Description()
                                  "密码从不需要写在命令行上。\n"
                                  "\n"
                                  "退出码：0 完成（diff：没有差异）；1 diff 发现差异，或 "
-                                 "import、convert-cluster 未获确认；\n2 出错。\n"
+                                 "import、convert-innodb 未获确认；\n2 出错。\n"
                                  "不带命令启动时打开 Tarvex 窗口。");
 }
 

@@ -286,16 +286,17 @@ private Q_SLOTS:
         for (const QAction* action : window.Find<QMenu>("menuDatabase")->actions())
             items << (action->isSeparator() ? QStringLiteral("-")
                                             : action->objectName() + QLatin1Char(' ') + action->text());
-        QCOMPARE(items, (QStringList{QStringLiteral("actionDbInit 初始化数据库(&I)"),
-                                     QStringLiteral("actionDsnSetup 数据源设置(&S)"),
-                                     QStringLiteral("actionReadAgain 重新读取(&R)"), QStringLiteral("-"),
-                                     QStringLiteral("actionExportCfg 导出配置到文件(&E)..."),
-                                     QStringLiteral("actionImportCfg 从文件导入配置(&M)..."),
-                                     QStringLiteral("actionCompareCfg 与文件比较配置(&C)..."),
-                                     QStringLiteral("-"), QStringLiteral("actionExportSheet 导出表格(&X)..."),
-                                     QStringLiteral("actionImportSheet 导入表格(&T)..."), QStringLiteral("-"),
-                                     QStringLiteral("actionRestoreBackup 恢复备份(&B)..."),
-                                     QStringLiteral("actionConvertForCluster 转换为集群表(&L)...")}));
+        QCOMPARE(items,
+                 (QStringList{QStringLiteral("actionDbInit 初始化数据库(&I)"),
+                              QStringLiteral("actionDsnSetup 数据源设置(&S)"),
+                              QStringLiteral("actionReadAgain 重新读取(&R)"), QStringLiteral("-"),
+                              QStringLiteral("actionExportCfg 导出配置到文件(&E)..."),
+                              QStringLiteral("actionImportCfg 从文件导入配置(&M)..."),
+                              QStringLiteral("actionCompareCfg 与文件比较配置(&C)..."), QStringLiteral("-"),
+                              QStringLiteral("actionExportSheet 导出表格(&X)..."),
+                              QStringLiteral("actionImportSheet 导入表格(&T)..."), QStringLiteral("-"),
+                              QStringLiteral("actionRestoreBackup 恢复备份(&B)..."),
+                              QStringLiteral("actionConvertForCluster 转换为事务表（InnoDB）(&L)...")}));
     }
 
     // The conversion for a cluster names the tables and asks; 否 leaves them, 是 converts them

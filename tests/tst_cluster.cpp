@@ -295,7 +295,7 @@ private Q_SLOTS:
         const CfgWriteOutcome saved = SaveThrough(1, cfg, CfgGroup::Device);
         QVERIFY(saved.result == CfgWriteOutcome::Result::Refused);
         QVERIFY2(saved.error.find("conf_dev (MyISAM)") != std::string::npos, saved.error.c_str());
-        QVERIFY2(saved.error.find("转换为集群表") != std::string::npos, saved.error.c_str());
+        QVERIFY2(saved.error.find("转换为事务表（InnoDB）") != std::string::npos, saved.error.c_str());
         QVERIFY(saved.backup.empty());
         // Another group's tables are not held up by it.
         CCfgData system = Copied(before);

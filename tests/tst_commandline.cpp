@@ -132,7 +132,7 @@ private Q_SLOTS:
         // The wrapped arguments section splits no word: every command and "CSV 文件" whole.
         const QString arguments = outcome.out.section(QStringLiteral("参数："), 1);
         for (const char* word : {"export", "diff", "import", "backups", "export-csv", "import-csv",
-                                 "convert-cluster", "<文件> 为 CSV 文件"})
+                                 "convert-innodb", "<文件> 为 CSV 文件"})
             QVERIFY2(arguments.contains(QString::fromUtf8(word)), qPrintable(arguments));
         // Qt's own lines too are Chinese, whatever the system's language.
         QVERIFY2(!outcome.out.contains(QStringLiteral("Displays")), qPrintable(outcome.out));
@@ -182,6 +182,26 @@ private Q_SLOTS:
         for (const QRegularExpressionMatch& match : heading.globalMatch(commands))
             described << match.captured(1);
         QCOMPARE(described, listed);
+    }
+
+    // convert-innodb converts what is not InnoDB, after its question (here --yes); its former
+    // name convert-cluster does the same; a second run finds nothing to convert.
+    void convertInnoDbUnderBothNames()
+    {
+        QTemporaryDir folder;
+        const QProcessEnvironment console =
+            WithPassword(Console(folder.filePath(QStringLiteral("config"))), TestDatabase::Password());
+        Outcome outcome = Run(
+            QStringList{QStringLiteral("convert-cluster"), QStringLiteral("--yes")} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 0 && outcome.out.contains(QStringLiteral("不是事务表（InnoDB）")) &&
+                     outcome.out.contains(QStringLiteral("已转换为 InnoDB：")),
+                 qPrintable(Shown(outcome)));
+        outcome = Run(QStringList{QStringLiteral("convert-innodb")} + DataSource(), console);
+        const bool secondFoundNone =
+            outcome.exitCode == 0 && outcome.out.contains(QStringLiteral("都已是 InnoDB"));
+        // The tables go back as the other tests expect them.
+        QVERIFY(ConfigTables::CreateEmpty());
+        QVERIFY2(secondFoundNone, qPrintable(Shown(outcome)));
     }
 
     void exportDiffAndImportAsAScriptDoes()
@@ -387,7 +407,7 @@ private Q_SLOTS:
         QTest::newRow("window without a display")
             << QStringList() << 2 << ""
             << QStringList{QStringLiteral("图形界面"), QStringLiteral("export"),
-                           QStringLiteral("convert-cluster")};
+                           QStringLiteral("convert-innodb")};
         QTest::newRow("window option without a display")
             << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << 2 << ""
             << QStringList{QStringLiteral("图形界面")};

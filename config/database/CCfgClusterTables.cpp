@@ -45,8 +45,8 @@ bool CCfgClusterTables::Replicated(IOtlConnection& db, const std::vector<std::st
         return true;
     error = "数据源 " + db.DataSourceName() + " 是集群节点，而这些配置表的存储引擎不会在集群中复制：" +
             Names(notReplicated) +
-            "。写入这里的内容不会到达其他节点，因此未写入任何内容。请先用“数据库 → 转换为集群表”"
-            "（或命令 tarvex convert-cluster）把它们转换为 InnoDB";
+            "。写入这里的内容不会到达其他节点，因此未写入任何内容。请先用“数据库 → 转换为事务表（InnoDB）”"
+            "（或命令 tarvex convert-innodb）把它们转换为 InnoDB";
     return false;
 }
 

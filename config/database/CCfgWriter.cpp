@@ -161,7 +161,7 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
                             "，可用“数据库 → 恢复备份...”恢复";
             if (db.GetDbType() == DbTypeMySql)
                 outcome.error +=
-                    "。把配置表转换为 InnoDB（数据库 → 转换为集群表）后，保存要么全部写入，要么什么也不写入";
+                    "。把配置表转换为 InnoDB（数据库 → 转换为事务表）后，保存要么全部写入，要么什么也不写入";
             now.ReleaseTables();
             document.NotePartlyWritten(group, Digest(db, group));
             return outcome;

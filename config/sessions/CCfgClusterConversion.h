@@ -39,4 +39,8 @@ public:
     /// What the question says beside the tables on a cluster node: that every node will
     /// hold this node's configuration. Empty elsewhere.
     static std::string ClusterNote(IOtlConnection& db);
+    /// Why tables are converted, said before they are named: the window and the command line
+    /// ask in the same words.
+    static constexpr const char* kWhy =
+        "这些配置表不是事务表（InnoDB）：保存时不能全部写入或全部不写，集群也不会复制它们：";
 };
