@@ -16,9 +16,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -77,6 +80,48 @@ int main(int argc, char* argv[])
             std::printf("save_%d_%s_round_trips: %ld\nsave_%d_%s_ms: %lld\n", pass, CCfgFile::GroupKey(group),
                         proxy.RoundTrips(), pass, CCfgFile::GroupKey(group),
                         static_cast<long long>(clock.elapsed()));
+        }
+    }
+    // On a plain server: the lines saved with a reader on another connection reading the
+    // extensions as fast as it can, first on the tables as they are, then on InnoDB tables.
+    if (!db.Role().clusterNode) {
+        for (const char* engine : {"as_made", "innodb"}) {
+            if (std::string(engine) == "innodb") {
+                for (const char* table :
+                     {"conf_line", "conf_sip_account", "conf_trunk_item", "conf_trunk_match"})
+                    db.ExecuteSql(std::string("ALTER TABLE ") + table + " ENGINE=InnoDB");
+            }
+            document.Store().Extens.SetAt(90000, std::string("reader_") + engine);
+            std::atomic<bool> stop{false};
+            std::atomic<long long> longestReadMs{0};
+            std::thread reader([&stop, &longestReadMs] {
+                COdbcConnection watcher;
+                std::string failure;
+                if (!watcher.Connect(BuildConnectString(Env("TARVEX_DB_DSN"), Env("TARVEX_DB_USER"),
+                                                        Env("TARVEX_DB_PASS")),
+                                     failure))
+                    return;
+                while (!stop) {
+                    QElapsedTimer read;
+                    read.start();
+                    watcher.QueryValue("SELECT COUNT(*) FROM conf_line WHERE type = 0");
+                    longestReadMs = std::max(longestReadMs.load(), static_cast<long long>(read.elapsed()));
+                }
+            });
+            proxy.ResetRoundTrips();
+            QElapsedTimer clock;
+            clock.start();
+            const CfgWriteOutcome saved = CCfgWriter::Save(db, document, CfgGroup::Lines, nullptr);
+            const long long ms = clock.elapsed();
+            stop = true;
+            reader.join();
+            if (!saved.IsWritten()) {
+                std::cerr << "cannot save: " << saved.error << '\n';
+                return 1;
+            }
+            std::printf(
+                "save_lines_%s_round_trips: %ld\nsave_lines_%s_ms: %lld\nreader_longest_wait_%s_ms: %lld\n",
+                engine, proxy.RoundTrips(), engine, ms, engine, longestReadMs.load());
         }
     }
     return 0;
