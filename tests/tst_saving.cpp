@@ -358,6 +358,37 @@ private Q_SLOTS:
         QCOMPARE(statements, expected);
     }
 
+    // On InnoDB tables a save is one transaction: the writing statements are those of a
+    // cluster node's save, DELETE in place of TRUNCATE, which would end the transaction.
+    void statementsOnInnoDbTables()
+    {
+        QVERIFY(UseEngine("InnoDB"));
+        CCfgData& cfg = FreshStore();
+        for (int number = 8001; number <= 8002; ++number)
+            cfg.Extens.SetAt(number, "p" + std::to_string(number));
+        QVERIFY(ServerLog::Start());
+        const bool saved = GetCfgDb()->SaveLineCfg();
+        const Texts logged = ServerLog::Statements();
+        QVERIFY(ServerLog::Stop());
+        QVERIFY2(saved, GetCfgDb()->GetDbError().c_str());
+        Texts statements;
+        for (const std::string& statement : logged) {
+            if (!IsSaveCheck(statement) && !IsLockRelease(statement))
+                statements.push_back(statement);
+        }
+        const Texts expected = {
+            "START TRANSACTION",
+            "DELETE FROM conf_line",
+            "INSERT INTO conf_line (id, type, Value) VALUES (8001, 0, 'p8001')",
+            "INSERT INTO conf_line (id, type, Value) VALUES (8002, 0, 'p8002')",
+            "DELETE FROM conf_sip_account",
+            "DELETE FROM conf_trunk_item",
+            "DELETE FROM conf_trunk_match",
+            "COMMIT",
+        };
+        QCOMPARE(statements, expected);
+    }
+
     void refusedInsertLeavesWhatWasWrittenBeforeIt()
     {
         QVERIFY(TestDatabase::Run({
