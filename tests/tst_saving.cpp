@@ -2,6 +2,7 @@
 // dialect, on the recording connection.
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgDb.h"
+#include "config/database/CCfgLoader.h"
 #include "config/document/CCfgDocument.h"
 #include "db/COdbcConnection.h"
 #include "db/ConnectionString.h"
@@ -308,9 +309,16 @@ private Q_SLOTS:
         // Each save takes its lock and reads its tables and their column definitions in one
         // query, sends its statements in one text, then lets the lock go.
         QCOMPARE(requests.size(), std::size_t(6));
-        for (std::size_t save : {0, 3}) {
+        for (const auto& [save, group] :
+             {std::pair{std::size_t(0), CfgGroup::System}, {std::size_t(3), CfgGroup::Lines}}) {
             QVERIFY2(IsSaveCheck(requests[save]), requests[save].c_str());
-            QVERIFY2(IsLockRelease(requests[save + 2]), requests[save + 2].c_str());
+            // The digest of what was written is taken inside the release's argument, under
+            // the lock: no other save can write between the two.
+            const std::string release = requests[save + 2];
+            QVERIFY2(IsLockRelease(release) &&
+                         release.rfind("DO RELEASE_LOCK(IF((" + CCfgLoader::DigestVariable(group) + " := ",
+                                       0) == 0,
+                     release.c_str());
         }
         Texts statements;
         for (const std::string& statement : logged) {
