@@ -2,6 +2,7 @@
 
 #include "config/catalogue/CfgGroups.h"
 #include "config/document/CCfgChanges.h"
+#include "config/document/CCfgDocument.h"
 #include "config/formats/CCfgBackups.h"
 #include "config/sessions/CCfgClusterConversion.h"
 #include "config/sessions/CCfgFileSession.h"
@@ -313,6 +314,7 @@ void CCfgFileCommands::OnConvertForCluster()
         return;
     }
     if (tables.empty()) {
+        m_document.TablesConverted();
         ShowNotice(m_window, "数据源 " + DataSource() + " 的配置表都已是 InnoDB，无需转换。");
         return;
     }
@@ -332,6 +334,7 @@ void CCfgFileCommands::OnConvertForCluster()
             return;
         }
     }
+    m_document.TablesConverted();
     std::string text = "已转换为 InnoDB：" + result.ConvertedNames() + "\r\n";
     if (!result.rewritten.empty())
         text += "各节点已与本节点一致：" + CfgGroupNames(result.rewritten) + "\r\n";

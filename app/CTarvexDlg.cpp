@@ -226,8 +226,12 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
             m_cfgFiles->OnImportSheet();
         });
     });
-    connect(database, &CDatabaseMenu::ConvertForCluster, this,
-            [this] { Writing([this] { m_cfgFiles->OnConvertForCluster(); }); });
+    connect(database, &CDatabaseMenu::ConvertForCluster, this, [this] {
+        Writing([this] {
+            m_cfgFiles->OnConvertForCluster();
+            ShowDataSource();
+        });
+    });
     connect(guide, &QAction::triggered, this, &CTarvexDlg::OnGuide);
     connect(about, &QAction::triggered, this, &CTarvexDlg::OnAbout);
 
@@ -725,8 +729,12 @@ void CTarvexDlg::ShowDataSource()
     CDsnSettings::Read(values);
     const QString dsn = QString::fromStdString(values.dsn);
     // Where the server is a replica or a node of a cluster, the line says so.
+    // So does a save that cannot be one transaction.
+    const QString engine = m_document.LoadReport().SomeNotTransactional()
+                               ? QStringLiteral("（MyISAM：保存不是原子的）")
+                               : QString();
     m_labelDataSource->setText(QStringLiteral("数据源：") + dsn +
-                               QString::fromStdString(IOtlConnection::getInstance()->Role().Note()));
+                               QString::fromStdString(IOtlConnection::getInstance()->Role().Note()) + engine);
     m_labelDataSource->setToolTip(
         QStringLiteral("保存将写入数据源 %1（用户 %2）").arg(dsn, QString::fromStdString(values.user)));
 }

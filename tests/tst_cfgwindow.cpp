@@ -313,6 +313,11 @@ private Q_SLOTS:
         const std::string rows = db.QueryValue("SELECT COUNT(*) FROM conf_line");
         MessageRecorder messages;
         Window window;
+        // The status line says that a save of MyISAM tables is not all-or-nothing, until they
+        // are converted.
+        const QString note = QStringLiteral("（MyISAM：保存不是原子的）");
+        auto* dataSource = window.Find<QLabel>("labelDataSource");
+        QVERIFY2(dataSource->text().endsWith(note), qPrintable(dataSource->text()));
         messages.QueueAnswer(MsgAnswer::No);
         window.Trigger("actionConvertForCluster");
         QCOMPARE(messages.Messages().size(), std::size_t(1));
@@ -330,6 +335,10 @@ private Q_SLOTS:
                  messages.Texts().back().c_str());
         QCOMPARE(engine(), std::string("InnoDB"));
         QCOMPARE(db.QueryValue("SELECT COUNT(*) FROM conf_line"), rows);
+        QVERIFY2(!dataSource->text().contains(note), qPrintable(dataSource->text()));
+        // A window opened on the converted tables does not say it either.
+        Window another;
+        QVERIFY(!another.Find<QLabel>("labelDataSource")->text().contains(note));
 
         messages.Clear();
         window.Trigger("actionConvertForCluster");

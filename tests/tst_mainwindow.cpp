@@ -204,8 +204,7 @@ private Q_SLOTS:
         // What the window starts with is what the database is taken to hold; the tests write
         // the tables themselves, which a save is not to take for a colleague's work.
         *GetCfgData() = CCfgData();
-        for (CfgGroup group : kCfgGroups)
-            GetCfgDocument()->SetReference(group, *GetCfgData());
+        GetCfgDocument()->Adopt(*GetCfgData(), CfgLoadReport());
     }
 
     // The window grows from the template's size, never below it; the room goes to the pages,
@@ -1083,6 +1082,7 @@ private Q_SLOTS:
     {
         TestSettings settings;
         QVERIFY(CDsnSettings::Write({TestDatabase::Dsn(), TestDatabase::User(), TestDatabase::Password()}));
+        QVERIFY(ConfigTables::CreateEmpty());
         MessageRecorder messages;
         Window window;
         QVERIFY(window.Exposed());
@@ -1097,13 +1097,16 @@ private Q_SLOTS:
             ClickButton(modal, "btnOk");
         });
         window.dialog.findChild<QAction*>(QStringLiteral("actionDsnSetup"))->trigger();
-        QCOMPARE(shown->text(), QStringLiteral("数据源：") + QString::fromStdString(other));
+        // Read from there, its tables as the initialisation makes them: saves are not atomic.
+        const QString readThere = QStringLiteral("数据源：") + QString::fromStdString(other) +
+                                  QStringLiteral("（MyISAM：保存不是原子的）");
+        QCOMPARE(shown->text(), readThere);
         QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Tarvex"));
 
         // Cancelled, it stays as it is.
         WhenModalOpens([](QWidget* modal) { ClickButton(modal, "btnCancel"); });
         window.dialog.findChild<QAction*>(QStringLiteral("actionDsnSetup"))->trigger();
-        QCOMPARE(shown->text(), QStringLiteral("数据源：") + QString::fromStdString(other));
+        QCOMPARE(shown->text(), readThere);
         QVERIFY(messages.Messages().empty());
         QVERIFY(TestDatabase::Connect());
     }

@@ -50,6 +50,16 @@ bool CCfgClusterTables::Replicated(IOtlConnection& db, const std::vector<std::st
     return false;
 }
 
+std::string CCfgClusterTables::AllInnoDb(const std::vector<std::string>& tables)
+{
+    std::string names;
+    for (const std::string& table : tables)
+        names += (names.empty() ? "'" : ", '") + table + "'";
+    return "(SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME "
+           "IN (" +
+           names + ") AND ENGINE = 'InnoDB') = " + std::to_string(tables.size());
+}
+
 std::string CCfgClusterTables::ReplicatedCheck(const std::vector<std::string>& tables)
 {
     std::string names;

@@ -30,6 +30,9 @@ public:
     /// On a cluster node: refuses, naming them and saying what to do, tables of `tables`
     /// that the cluster would not replicate. True at once off a cluster.
     static bool Replicated(IOtlConnection& db, const std::vector<std::string>& tables, std::string& error);
+    /// An SQL expression: 1 when every one of `tables` is InnoDB, so that a save of them can
+    /// be one transaction.
+    static std::string AllInnoDb(const std::vector<std::string>& tables);
     /// A statement that fails when one of `tables` is in another engine than InnoDB (and
     /// while the lock table is missing): it goes
     /// first in the text that begins a save, so that such a table stops it before anything

@@ -239,17 +239,6 @@ std::vector<SqlStatement> CCfgGroupSnapshot::CommitStatements() const
             {false, "COMMIT"}};
 }
 
-std::string CCfgGroupSnapshot::AllInnoDb() const
-{
-    const std::vector<std::string> tables = CfgGroupTables(m_group);
-    std::string names;
-    for (const std::string& table : tables)
-        names += (names.empty() ? "'" : ", '") + table + "'";
-    return "(SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME "
-           "IN (" +
-           names + ") AND ENGINE = 'InnoDB') = " + std::to_string(tables.size());
-}
-
 std::string CCfgGroupSnapshot::ReadOnlyRefusal() const
 {
     return ServerRole::ReadOnlyRefusal(m_db.DataSourceName());
@@ -297,7 +286,7 @@ CCombinedRead CCfgGroupSnapshot::CombinedRead() const
     if (m_transaction)
         head.push_back(ClaimHeld());
     else
-        head.push_back(AllInnoDb());
+        head.push_back(CCfgClusterTables::AllInnoDb(CfgGroupTables(m_group)));
     read.SetHead(head);
     // Only a reference whose digest the session holds may stand for the tables.
     const bool standsFor = m_digests && m_document && m_document->SessionHoldsDigest(m_group);

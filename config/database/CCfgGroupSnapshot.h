@@ -86,8 +86,6 @@ private:
     bool TakeOneByOne(std::string& error);
     bool LockOneByOne(std::string& error);
     bool ClaimHeldOneByOne(std::string& error);
-    /// An SQL expression: whether every table of the group is InnoDB.
-    std::string AllInnoDb() const;
     /// Why a snapshot read of a read-only server was refused.
     std::string ReadOnlyRefusal() const;
     /// On a cluster node, before anything is read: refuses tables the cluster would not

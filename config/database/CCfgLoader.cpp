@@ -4,6 +4,7 @@
 #include "config/catalogue/CfgRecordTable.h"
 #include "config/catalogue/CfgSettings.h"
 #include "config/data/CCfgData.h"
+#include "config/database/CCfgClusterTables.h"
 #include "config/database/CCombinedRead.h"
 #include "config/database/CQuietProgress.h"
 #include "config/database/ILoadProgress.h"
@@ -14,6 +15,7 @@
 #include "db/IOtlRecordset.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace {
@@ -220,6 +222,9 @@ RecordsetPtr ReadCombined(IOtlConnection& db, CCombinedRead& combined, const std
 {
     std::vector<std::string> head = check;
     head.insert(head.end(), digests.begin(), digests.end());
+    // Whether each group's tables are InnoDB, which decides what a save of it guarantees.
+    for (CfgGroup group : kCfgGroups)
+        head.push_back(CCfgClusterTables::AllInnoDb(CfgGroupTables(group)));
     combined.SetHead(head);
     RecordsetPtr rows(db.OpenRecordset(combined.Text()));
     digested = rows != nullptr && !digests.empty();
@@ -266,6 +271,7 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
     // column missing, a server that will not combine the rows), one query a round trip, which
     // tells which table failed and reads what can be read.
     CCombinedRead combined;
+    std::array<int, 3> transactional{-1, -1, -1};
     ConnectionRows connection(db);
     ILoadRows* source = &connection;
     bool digested = false;
@@ -289,6 +295,12 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
         if (rows) {
             combined.Take(*rows);
             checked = combined.HeadRow();
+            const std::size_t engines = check.size() + (digested ? digests.size() : 0);
+            for (CfgGroup group : kCfgGroups) {
+                const std::size_t at = engines + static_cast<std::size_t>(group);
+                transactional[static_cast<std::size_t>(group)] =
+                    at < checked.size() ? (checked[at] == "1" ? 1 : 0) : -1;
+            }
             checked.resize(std::min(checked.size(), check.size()));
         }
         switch (db.TakeSessionCheck(checked)) {
@@ -312,6 +324,7 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
         db.ExecuteSqlNoCheck(
             "SET SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, @@SESSION.wsrep_sync_wait)");
     report.digested.fill(digested);
+    report.transactional = transactional;
     progress.Close();
     return loaded;
 }

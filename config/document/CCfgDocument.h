@@ -27,6 +27,8 @@ public:
     void SetReference(CfgGroup group, const CCfgData& cfg);
     /// A write of `group` wrote `cfg`, keeping the rows in `kept`.
     void Written(CfgGroup group, const CCfgData& cfg, const CfgLoadReport& kept);
+    /// Every configuration table was converted to InnoDB.
+    void TablesConverted() { m_loaded.transactional.fill(1); }
     /// A write of `group` stopped part-way: its tables hold neither the reference nor the
     /// store. `digest` is that of what they held right after (empty where it could not be
     /// taken), so that the next save does not take what that write left for a colleague's

@@ -2,6 +2,7 @@
 
 #include "config/catalogue/CfgGroup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -43,6 +44,15 @@ struct CfgLoadReport
     std::vector<KeptRow> keptLines;  // conf_line
     /// Per group: whether the reading left the digest of what it read in the session.
     std::array<bool, 3> digested{};
+    /// Per group: 1 when its tables are all InnoDB (a save of it is one transaction), 0 when
+    /// not, -1 when not known.
+    std::array<int, 3> transactional{-1, -1, -1};
+
+    /// Whether the tables of some group are known not to be all InnoDB.
+    bool SomeNotTransactional() const
+    {
+        return std::find(transactional.begin(), transactional.end(), 0) != transactional.end();
+    }
 
     /// Why loading did not read `group` whole; empty when it did.
     const std::string& Gap(CfgGroup group) const { return gaps[static_cast<std::size_t>(group)]; }
