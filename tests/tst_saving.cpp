@@ -34,6 +34,15 @@ CCfgData& FreshStore()
 }
 
 /// Makes the tables of the lines group use `engine`.
+/// Where a test cuts the link during a save.
+enum SaveCut
+{
+    CutFirstBatchHad,
+    CutSecondBatch,
+    CutLastBatch,
+    CutLastBatchHad
+};
+
 bool UseEngine(const std::string& engine)
 {
     std::vector<std::string> statements;
@@ -811,19 +820,29 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Run({"DROP TRIGGER refuse_line"}));
     }
 
-    // A cut in the middle of the second batch of a save of 2,500 extensions: on MyISAM the
-    // first batch stays written (the tables held, the TRUNCATE, then INSERTs) and the message
-    // names the backup; on InnoDB the save is one transaction, the tables keep what they held
-    // and the message says nothing was written. Either way the next save goes through.
-    void connectionCutInTheMiddleOfABatch_data()
+    // A link cut at points of a save of 2,500 extensions (three batches): when the first
+    // batch has reached the server, in the middle of the second, in the last, and once the
+    // last has reached the server. On InnoDB the save is one transaction: the tables keep
+    // what they held and the message says nothing was written, unless the COMMIT went
+    // through, which is read back and told as a save. On MyISAM what was sent stays written
+    // and the message names the backup. Either way the next save goes through.
+    void aCutAtAnyPointOfASave_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::newRow("MyISAM") << QStringLiteral("MyISAM");
-        QTest::newRow("InnoDB") << QStringLiteral("InnoDB");
+        QTest::addColumn<int>("cut");
+        const std::pair<const char*, int> cuts[] = {{"first batch at the server", CutFirstBatchHad},
+                                                    {"second batch", CutSecondBatch},
+                                                    {"last batch", CutLastBatch},
+                                                    {"last batch at the server", CutLastBatchHad}};
+        for (const char* engine : {"MyISAM", "InnoDB"})
+            for (const auto& [name, cut] : cuts)
+                QTest::addRow("%s, %s", engine, name) << QString::fromLatin1(engine) << cut;
     }
-    void connectionCutInTheMiddleOfABatch()
+
+    void aCutAtAnyPointOfASave()
     {
         QFETCH(QString, engine);
+        QFETCH(int, cut);
         const bool innoDb = engine == QLatin1String("InnoDB");
         QVERIFY(UseEngine(engine.toStdString()));
         QVERIFY(TestDatabase::Run({"INSERT INTO conf_line (id, type, value) VALUES (7, 0, 'before')"}));
@@ -838,23 +857,36 @@ private Q_SLOTS:
         cfg.Extens.RemoveAll();
         for (int number = 100000; number < 102500; ++number)
             cfg.Extens.SetAt(number, "p" + std::to_string(number));
-        // The second batch never arrives whole.
         std::vector<int> order;
         cfg.Extens.ForEach([&order](int number, const std::string&) { order.push_back(number); });
-        proxy.CutWhenClientSends("VALUES (" + std::to_string(order[1500]) + ",");
+        const auto values = [](int number) { return "VALUES (" + std::to_string(number) + ","; };
+        if (cut == CutFirstBatchHad)
+            proxy.CutAfterServerHas(values(order.front()));
+        else if (cut == CutSecondBatch)
+            proxy.CutWhenClientSends(values(order[1500]));
+        else if (cut == CutLastBatch)
+            proxy.CutWhenClientSends(values(order.back()));
+        else
+            proxy.CutAfterServerHas(innoDb ? "COMMIT" : "UNLOCK TABLES");
 
-        QVERIFY(!GetCfgDb()->SaveLineCfg());
+        const bool saved = GetCfgDb()->SaveLineCfg();
         const std::string said = GetCfgDb()->GetDbError();
         QVERIFY(TestDatabase::Connect());
-        if (innoDb) {
+        const Texts count = TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1);
+        if (innoDb && cut == CutLastBatchHad) {
+            QVERIFY2(saved, said.c_str());
+            QCOMPARE(count, Texts{"2500"});
+        } else if (innoDb) {
+            QVERIFY(!saved);
             QVERIFY2(said.find("未写入任何内容") != std::string::npos, said.c_str());
             QCOMPARE(TestDatabase::Rows("SELECT CONCAT(id, ' ', value) FROM conf_line", 1),
                      Texts{"7 before"});
         } else {
+            QVERIFY(!saved);
             QVERIFY2(said.find("已备份在") != std::string::npos && said.find("InnoDB") != std::string::npos,
                      said.c_str());
-            QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1),
-                     Texts{std::to_string(COdbcConnection::kBatchStatements - 2)});
+            if (cut == CutSecondBatch)
+                QCOMPARE(count, Texts{std::to_string(COdbcConnection::kBatchStatements - 2)});
         }
         // The next save, on a connection of its own, writes the list whole.
         QVERIFY2(GetCfgDb()->SaveLineCfg(), GetCfgDb()->GetDbError().c_str());
@@ -865,7 +897,12 @@ private Q_SLOTS:
     // replace 1,000 extensions by 900 others and back, sees the old list or the new one,
     // never a part: MyISAM tables are held while written, InnoDB ones written in one
     // transaction.
-    void aReaderSeesTheOldListOrTheNew_data() { connectionCutInTheMiddleOfABatch_data(); }
+    void aReaderSeesTheOldListOrTheNew_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("MyISAM") << QStringLiteral("MyISAM");
+        QTest::newRow("InnoDB") << QStringLiteral("InnoDB");
+    }
     void aReaderSeesTheOldListOrTheNew()
     {
         QFETCH(QString, engine);
