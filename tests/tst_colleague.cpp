@@ -597,9 +597,18 @@ private Q_SLOTS:
     }
 
     // A document that read its tables again since its save does not take the digest of that
-    // save for them: a colleague may have written them back to just what it wrote.
+    // save for them: a colleague may have written them back to just what it wrote. A read
+    // that takes no digest (one only to look) leaves the save's digest in the session.
+    void aReadSinceTheSaveIsNotStoodForByItsDigest_data()
+    {
+        QTest::addColumn<bool>("toEdit");
+        QTest::newRow("read to edit") << true;
+        QTest::newRow("read only to look") << false;
+    }
+
     void aReadSinceTheSaveIsNotStoodForByItsDigest()
     {
+        QFETCH(bool, toEdit);
         QVERIFY(FillAndLoad());
         IOtlConnection& db = *IOtlConnection::getInstance();
         QVERIFY(GetCfgDb()->SaveLineCfg());
@@ -608,7 +617,14 @@ private Q_SLOTS:
         QVERIFY(Colleague().Run({"UPDATE conf_line SET value = 'theirs' WHERE id = 8001"}));
         *GetCfgData() = CCfgData();
         RecordingProgress progress;
-        QVERIFY(GetCfgDb()->LoadCfg(progress));
+        if (toEdit) {
+            QVERIFY(GetCfgDb()->LoadCfg(progress));
+        } else {
+            CCfgData read;
+            CfgLoadReport report;
+            QVERIFY(CCfgLoader::Load(db, progress, read, report, CfgLoadUse::ReadOnly));
+            GetCfgDocument()->Adopt(read, report);
+        }
         QVERIFY(Colleague().Run({"UPDATE conf_line SET value = 'p8001' WHERE id = 8001"}));
         QCOMPARE(TestDatabase::Rows("SELECT CONCAT_WS('|', id, type, value) FROM conf_line ORDER BY id", 1),
                  written);
