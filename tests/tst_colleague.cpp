@@ -6,6 +6,7 @@
 #include "config/database/CCfgGroupSnapshot.h"
 #include "config/database/CCfgLoader.h"
 #include "config/database/CCfgWriter.h"
+#include "config/database/CGroupLock.h"
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
@@ -686,7 +687,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("holdMs");
         QTest::addColumn<bool>("saved");
         QTest::newRow("let go after a second") << 1000 << true;
-        QTest::newRow("held past the wait") << (CCfgGroupSnapshot::kLockWaitSeconds * 1000 + 2000) << false;
+        QTest::newRow("held past the wait") << (CGroupLock::kWaitSeconds * 1000 + 2000) << false;
     }
     void aSecondSaveOfTheGroupWaits()
     {
@@ -706,7 +707,7 @@ private Q_SLOTS:
             QCOMPARE(lines, (Texts{"8001", "8002", "9001"}));
             return;
         }
-        QVERIFY(waited >= CCfgGroupSnapshot::kLockWaitSeconds * 1000 - 100);
+        QVERIFY(waited >= CGroupLock::kWaitSeconds * 1000 - 100);
         QCOMPARE(lines, (Texts{"8001", "8002"}));
         const std::string error = GetCfgDb()->GetDbError();
         QVERIFY2(error.find("正在保存线路配置") != std::string::npos, error.c_str());

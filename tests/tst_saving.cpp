@@ -33,7 +33,6 @@ CCfgData& FreshStore()
     return *GetCfgData();
 }
 
-/// Makes the tables of the lines group use `engine`.
 /// Where a test cuts the link during a save.
 enum SaveCut
 {
@@ -43,6 +42,7 @@ enum SaveCut
     CutLastBatchHad
 };
 
+/// Makes the tables of the lines group use `engine`.
 bool UseEngine(const std::string& engine)
 {
     std::vector<std::string> statements;

@@ -37,10 +37,9 @@ void WriteKeptSettings(CSqlSequence& sql, CfgGroup group, const std::vector<Kept
 }
 
 template <class Record>
-void WriteRecords(CSqlSequence& sql, const RecordTable<Record>& table, const CCfgData& cfg,
-                  bool keepTransaction)
+void WriteRecords(CSqlSequence& sql, const RecordTable<Record>& table, const CCfgData& cfg)
 {
-    sql.Empty(table.table, keepTransaction);
+    sql.Empty(table.table);
     const std::string format = InsertFormat(table);
     std::size_t index = 0;
     std::vector<std::string> values;
@@ -83,25 +82,23 @@ void WriteKeptLines(CSqlSequence& sql, const CCfgData& cfg, const CfgLoadReport&
 
 /// The middleware or device settings, the group's list after the setting it follows, then
 /// the kept settings.
-void WriteSettingsGroup(CSqlSequence& sql, CfgGroup group, const CCfgData& cfg, const CfgLoadReport& report,
-                        bool keepTransaction)
+void WriteSettingsGroup(CSqlSequence& sql, CfgGroup group, const CCfgData& cfg, const CfgLoadReport& report)
 {
-    sql.Empty(CfgSettingTable(group), keepTransaction);
+    sql.Empty(CfgSettingTable(group));
     for (const CfgSetting& setting : CfgSettings()) {
         if (setting.group != group)
             continue;
         WriteSetting(sql, setting, cfg);
         if (setting.listFollows)
-            ForEachRecordTable(group,
-                               [&](const auto& table) { WriteRecords(sql, table, cfg, keepTransaction); });
+            ForEachRecordTable(group, [&](const auto& table) { WriteRecords(sql, table, cfg); });
     }
     WriteKeptSettings(sql, group, report.Kept(group));
 }
 
-void WriteLines(CSqlSequence& sql, const CCfgData& cfg, const CfgLoadReport& report, bool keepTransaction)
+void WriteLines(CSqlSequence& sql, const CCfgData& cfg, const CfgLoadReport& report)
 {
     ForEachRecordTable(CfgGroup::Lines, [&](const auto& table) {
-        WriteRecords(sql, table, cfg, keepTransaction);
+        WriteRecords(sql, table, cfg);
         if (table.table == std::string(ExtenTable().table))
             WriteKeptLines(sql, cfg, report);
     });
@@ -111,19 +108,18 @@ void WriteLines(CSqlSequence& sql, const CCfgData& cfg, const CfgLoadReport& rep
 
 bool CCfgSaveBuilder::Build(CfgGroup group, const CCfgData& cfg, const CfgLoadReport& report,
                             const CColumnRules& rules, int dbType, std::vector<SqlStatement>& statements,
-                            std::string& refusal, Emptying emptying)
+                            std::string& refusal, TableEmptying emptying)
 {
-    const bool keepTransaction = emptying == Emptying::Delete;
     statements.clear();
     if (group == CfgGroup::Lines) {
         if (!report.NoCutTextHeld(cfg, refusal))
             return false;
     }
-    CSqlSequence sql(rules, dbType);
+    CSqlSequence sql(rules, dbType, emptying);
     if (group == CfgGroup::Lines)
-        WriteLines(sql, cfg, report, keepTransaction);
+        WriteLines(sql, cfg, report);
     else
-        WriteSettingsGroup(sql, group, cfg, report, keepTransaction);
+        WriteSettingsGroup(sql, group, cfg, report);
     refusal = sql.Refusal();
     if (!refusal.empty())
         return false;

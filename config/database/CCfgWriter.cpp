@@ -3,6 +3,7 @@
 #include "config/database/CCfgGroupSnapshot.h"
 #include "config/database/CCfgLoader.h"
 #include "config/database/CCfgSaveBuilder.h"
+#include "config/database/CSaveGuard.h"
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
@@ -97,22 +98,22 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     // The tables as they are now, held against another save of the group until this one has
     // written: what a colleague saved since is either kept or written over knowingly.
     CCfgGroupSnapshot now(db, group, &document);
+    CSaveGuard& guard = now.Guard();
     if (!now.Take(outcome.error)) {
-        lostToAnotherNode = now.InOneTransaction() && db.GetLastServerError() == ServerErrorDeadlock;
+        lostToAnotherNode = guard.AnotherNodeMayWin() && db.GetLastServerError() == ServerErrorDeadlock;
         return outcome;
     }
     // Rows the program does not edit go back as the database holds them now.
     CfgLoadReport report = document.LoadReport();
     report.Kept(group) = now.Report().Kept(group);
     std::vector<SqlStatement> statements;
-    const auto emptying =
-        now.InOneTransaction() ? CCfgSaveBuilder::Emptying::Delete : CCfgSaveBuilder::Emptying::Truncate;
     if (!CCfgSaveBuilder::Build(group, cfg, report, now.Rules(), db.GetDbType(), statements, outcome.error,
-                                emptying))
+                                guard.Emptying()))
         return outcome;
     // Tables that already hold what the write would put there are left alone: no backup,
     // nothing sent.
-    if (SameStatements(statements, group, now.Data(), report, now.Rules(), db.GetDbType(), emptying)) {
+    if (SameStatements(statements, group, now.Data(), report, now.Rules(), db.GetDbType(),
+                       guard.Emptying())) {
         document.Written(group, cfg, report);
         outcome.result = CfgWriteOutcome::Result::Written;
         outcome.nothingToWrite = true;
@@ -138,16 +139,18 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
         return outcome;
     }
     outcome.backup = backup.toStdString();
-    std::vector<SqlStatement> framed = now.OpeningStatements();
+    std::vector<SqlStatement> framed = guard.Opening();
     framed.insert(framed.end(), std::make_move_iterator(statements.begin()),
                   std::make_move_iterator(statements.end()));
-    for (SqlStatement& ending : now.CommitStatements())
+    for (SqlStatement& ending : guard.Closing())
         framed.push_back(std::move(ending));
     statements = std::move(framed);
     std::size_t executed = 0;
     if (!db.ExecuteBatch(statements, executed)) {
-        if (now.InOneTransaction()) {
-            const bool landed = TransactionFailed(db, group, cfg, now.Data(), outcome, lostToAnotherNode);
+        if (guard.InOneTransaction()) {
+            bool answered = false;
+            const bool landed = TransactionFailed(db, group, cfg, now.Data(), outcome, answered);
+            lostToAnotherNode = answered && guard.AnotherNodeMayWin();
             // Nothing written over: no backup to point to.
             if (!landed) {
                 outcome.backup.clear();
@@ -162,13 +165,15 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
             if (db.GetDbType() == DbTypeMySql)
                 outcome.error +=
                     "。把配置表转换为 InnoDB（数据库 → 转换为事务表）后，保存要么全部写入，要么什么也不写入";
-            now.ReleaseTables();
+            guard.LetGoOfTables();
             document.NotePartlyWritten(group, Digest(db, group));
             return outcome;
         }
     }
-    now.Committed();
-    now.Written();
+    // What was written stays the reference; its digest, taken before the lock goes, tells
+    // the next save whether anyone wrote since.
+    guard.Committed();
+    guard.End(true);
     document.Written(group, cfg, report);
     outcome.result = CfgWriteOutcome::Result::Written;
     return outcome;
@@ -176,7 +181,7 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
 
 bool CCfgWriter::SameStatements(const std::vector<SqlStatement>& statements, CfgGroup group,
                                 const CCfgData& held, const CfgLoadReport& report, const CColumnRules& rules,
-                                int dbType, CCfgSaveBuilder::Emptying emptying)
+                                int dbType, TableEmptying emptying)
 {
     std::vector<SqlStatement> rewriting;
     std::string refusal;
@@ -189,7 +194,7 @@ bool CCfgWriter::SameStatements(const std::vector<SqlStatement>& statements, Cfg
 }
 
 bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
-                                   const CCfgData& before, CfgWriteOutcome& outcome, bool& lostToAnotherNode)
+                                   const CCfgData& before, CfgWriteOutcome& outcome, bool& answered)
 {
     // In one transaction nothing took effect unless its COMMIT did, and a COMMIT the server
     // answered with an error took nothing either.
@@ -203,9 +208,8 @@ bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCf
         node ? "请检查网络和这个节点后重试，或改用集群中的另一个节点" : "请检查网络和数据库服务器后重试";
     if (!linkLost) {
         // On a cluster such a failure is most often a save through another node that won,
-        // which the driver does not always say: once more, from a fresh read, which also
-        // tells a node cut off from the cluster.
-        lostToAnotherNode = node;
+        // which the driver does not always say: the guard tells whether to go once more.
+        answered = true;
         outcome.error = failure + "\r\n未写入任何内容";
         return false;
     }

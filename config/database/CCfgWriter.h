@@ -51,14 +51,14 @@ private:
                                      CfgBackupLife backupLife, bool& lostToAnotherNode);
     /// Tells in `outcome` what became of a write in one transaction whose statements failed:
     /// true only where the link went down and the tables, read again, hold what was written;
-    /// `lostToAnotherNode` where trying again may succeed. `before` is what the tables held.
+    /// `answered` where the server answered the failure. `before` is what the tables held.
     static bool TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
-                                  const CCfgData& before, CfgWriteOutcome& outcome, bool& lostToAnotherNode);
+                                  const CCfgData& before, CfgWriteOutcome& outcome, bool& answered);
     /// Whether `statements` are those that would write back `held`, which the tables hold
     /// now: writing them would change nothing.
     static bool SameStatements(const std::vector<SqlStatement>& statements, CfgGroup group,
                                const CCfgData& held, const CfgLoadReport& report, const CColumnRules& rules,
-                               int dbType, CCfgSaveBuilder::Emptying emptying);
+                               int dbType, TableEmptying emptying);
     /// Reads `group` as committed, waiting on a cluster node for what the others committed.
     static bool ReadCommitted(IOtlConnection& db, CfgGroup group, CCfgData& held);
 };

@@ -2,16 +2,19 @@
 
 #include "db/SqlLiteral.h"
 
-CSqlSequence::CSqlSequence(const CColumnRules& rules, int dbType) : m_rules(rules), m_dbType(dbType) {}
+CSqlSequence::CSqlSequence(const CColumnRules& rules, int dbType, TableEmptying emptying)
+    : m_rules(rules), m_dbType(dbType), m_emptying(emptying)
+{
+}
 
 void CSqlSequence::Sql(const std::string& sql)
 {
     m_statements.push_back({false, sql});
 }
 
-void CSqlSequence::Empty(const char* table, bool keepTransaction)
+void CSqlSequence::Empty(const char* table)
 {
-    Sql((keepTransaction ? "DELETE FROM " : "TRUNCATE TABLE ") + std::string(table));
+    Sql((m_emptying == TableEmptying::Delete ? "DELETE FROM " : "TRUNCATE TABLE ") + std::string(table));
 }
 
 void CSqlSequence::Insert(const char* format, const std::vector<std::string>& values)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/database/CColumnRules.h"
+#include "config/database/TableEmptying.h"
 #include "db/IOtlConnection.h"
 
 #include <string>
@@ -13,12 +14,13 @@ class CSqlSequence
 {
 public:
     /// `rules`: what the columns written can hold. `dbType` (DbType): how texts are escaped.
-    CSqlSequence(const CColumnRules& rules, int dbType);
+    /// `emptying`: how Empty empties a table.
+    CSqlSequence(const CColumnRules& rules, int dbType, TableEmptying emptying);
 
     /// ExecuteSql of a fixed statement.
     void Sql(const std::string& sql);
-    /// Empties `table`: with TRUNCATE, or with DELETE when `keepTransaction`.
-    void Empty(const char* table, bool keepTransaction);
+    /// Empties `table`.
+    void Empty(const char* table);
     /// ExecuteInsert of `format` with its placeholders filled by `values` in order.
     void Insert(const char* format, const std::vector<std::string>& values);
 
@@ -37,6 +39,7 @@ public:
 private:
     const CColumnRules& m_rules;
     int m_dbType;
+    TableEmptying m_emptying;
     std::vector<SqlStatement> m_statements;
     std::string m_refusal;
 };
