@@ -30,10 +30,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -279,6 +281,64 @@ private Q_SLOTS:
                 QVERIFY2(saved.IsWritten(), saved.error.c_str());
             }
             QVERIFY(EveryNodeHolds(cfg));
+        }
+    }
+
+    // Readers on the saving node and on another, reading as fast as they can while saves
+    // through the first replace 1,000 extensions by 900 others and back, see the old list or
+    // the new one, never a part.
+    void aReaderOnAnyNodeSeesTheOldListOrTheNew()
+    {
+        CCfgData cfg = Held(0);
+        const auto fill = [&cfg](int first, int count) {
+            cfg.Extens.RemoveAll();
+            for (int number = first; number < first + count; ++number)
+                cfg.Extens.SetAt(number, "p" + std::to_string(number));
+        };
+        fill(100000, 1000);
+        CfgWriteOutcome saved = SaveThrough(0, cfg, CfgGroup::Lines);
+        QVERIFY2(saved.IsWritten(), saved.error.c_str());
+        // The other node's reader starts from that list, not from what it held before.
+        const std::string count = "SELECT COUNT(*) FROM conf_line WHERE type = 0";
+        QCOMPARE(CaughtUp(1, [&] { return Node(1).QueryValue(count); }), std::string("1000"));
+
+        std::atomic<bool> stop{false};
+        struct Reader
+        {
+            std::set<std::string> seen;
+            int reads = 0;
+            std::string error;
+        };
+        std::array<Reader, 2> readers;
+        std::vector<std::thread> threads;
+        for (std::size_t at = 0; at < readers.size(); ++at) {
+            threads.emplace_back([this, at, &readers, &stop, &count] {
+                Reader& reader = readers[at];
+                COdbcConnection connection;
+                if (!connection.ConnectDsn(Dsn(at), kUser, kPassword, reader.error))
+                    return;
+                while (!stop) {
+                    reader.seen.insert(connection.QueryValue(count));
+                    ++reader.reads;
+                }
+                connection.Disconnect();
+            });
+        }
+        for (int save = 0; save < 4; ++save) {
+            fill(save % 2 == 0 ? 200000 : 100000, save % 2 == 0 ? 900 : 1000);
+            saved = SaveThrough(0, cfg, CfgGroup::Lines);
+            QVERIFY2(saved.IsWritten(), saved.error.c_str());
+        }
+        stop = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const Reader& reader : readers) {
+            QVERIFY2(reader.error.empty(), reader.error.c_str());
+            QVERIFY2(reader.reads > 20, qPrintable(QString::number(reader.reads)));
+            std::string seen;
+            for (const std::string& extensions : reader.seen)
+                seen += extensions + " ";
+            QVERIFY2(reader.seen == (std::set<std::string>{"1000", "900"}), seen.c_str());
         }
     }
 
