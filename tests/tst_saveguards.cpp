@@ -33,7 +33,8 @@ enum Kind
 bool Matches(const std::string& sent, const std::string& expected)
 {
     const std::string open = "…";
-    if (expected.size() >= open.size() && expected.compare(expected.size() - open.size(), open.size(), open) == 0)
+    if (expected.size() >= open.size() &&
+        expected.compare(expected.size() - open.size(), open.size(), open) == 0)
         return sent.rfind(expected.substr(0, expected.size() - open.size()), 0) == 0;
     return sent == expected;
 }
@@ -55,8 +56,8 @@ private Q_SLOTS:
         QTest::addColumn<Texts>("expected");
         const std::string digestRelease =
             "DO RELEASE_LOCK(IF((" + CCfgLoader::DigestVariable(CfgGroup::Lines) +
-            " := " + CCfgLoader::DigestExpression(CfgGroup::Lines) + ") IS NULL, " + kLockName + ", " + kLockName +
-            ")), " + CCombinedRead::ForgetUnchanged();
+            " := " + CCfgLoader::DigestExpression(CfgGroup::Lines) + ") IS NULL, " + kLockName + ", " +
+            kLockName + ")), " + CCombinedRead::ForgetUnchanged();
         const std::string engines = "(SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
                                     "DATABASE() AND TABLE_NAME IN ('conf_line', 'conf_sip_account', "
                                     "'conf_trunk_item', 'conf_trunk_match') AND ENGINE = 'InnoDB') = 4";
@@ -75,10 +76,12 @@ private Q_SLOTS:
                      "INSERT INTO tarvex_lock (name) SELECT NULL FROM information_schema.TABLES WHERE "
                      "TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('conf_line', 'conf_sip_account', "
                      "'conf_trunk_item', 'conf_trunk_match') AND ENGINE <> 'InnoDB' LIMIT 1",
-                     "INSERT INTO tarvex_lock (name, token, saved_by, saved_at, held_until) VALUES (" + kLockName +
-                         ", @tarvex_token := UUID(), …",
-                     "SET autocommit=0, @tarvex_sync_wait = @@SESSION.wsrep_sync_wait, SESSION wsrep_sync_wait = 1",
-                     "INSERT INTO tarvex_lock (name) SELECT NULL FROM DUAL WHERE NOT " + kClaimHeld, "COMMIT",
+                     "INSERT INTO tarvex_lock (name, token, saved_by, saved_at, held_until) VALUES (" +
+                         kLockName + ", @tarvex_token := UUID(), …",
+                     "SET autocommit=0, @tarvex_sync_wait = @@SESSION.wsrep_sync_wait, SESSION "
+                     "wsrep_sync_wait = 1",
+                     "INSERT INTO tarvex_lock (name) SELECT NULL FROM DUAL WHERE NOT " + kClaimHeld,
+                     "COMMIT",
                      "SET autocommit=1, SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, "
                      "@@SESSION.wsrep_sync_wait)",
                      "UPDATE tarvex_lock SET held_until = NULL WHERE name = " + kLockName +
@@ -86,11 +89,15 @@ private Q_SLOTS:
                      "DO RELEASE_LOCK(" + kLockName + ")"};
         QTest::newRow("SQL Server")
             << int(SqlServer) << Texts{} << false
-            << Texts{"DECLARE @name nvarchar(255) = N'tarvex.' + DB_NAME() + N'.lines'; DECLARE @result int; EXEC "
-                     "@result = sp_getapplock @Resource = @name, @LockMode = 'Exclusive', @LockOwner = 'Session', "
-                     "@LockTimeout = 5000; IF @result < 0 RAISERROR('locked', 16, 1)",
-                     "DECLARE @name nvarchar(255) = N'tarvex.' + DB_NAME() + N'.lines'; EXEC sp_releaseapplock "
-                     "@Resource = @name, @LockOwner = 'Session'"};
+            << Texts{
+                   "DECLARE @name nvarchar(255) = N'tarvex.' + DB_NAME() + N'.lines'; DECLARE @result int; "
+                   "EXEC "
+                   "@result = sp_getapplock @Resource = @name, @LockMode = 'Exclusive', @LockOwner = "
+                   "'Session', "
+                   "@LockTimeout = 5000; IF @result < 0 RAISERROR('locked', 16, 1)",
+                   "BEGIN TRANSACTION", "COMMIT TRANSACTION",
+                   "DECLARE @name nvarchar(255) = N'tarvex.' + DB_NAME() + N'.lines'; EXEC sp_releaseapplock "
+                   "@Resource = @name, @LockOwner = 'Session'"};
     }
 
     // Held, framed, committed and ended as a save that wrote its group: the head the read
@@ -147,7 +154,8 @@ private Q_SLOTS:
         QTest::addColumn<Texts>("expected");
         QTest::newRow("MyISAM on one server")
             << int(MyIsam)
-            << Texts{"UNLOCK TABLES", "DO RELEASE_LOCK(" + kLockName + "), " + CCombinedRead::ForgetUnchanged()};
+            << Texts{"UNLOCK TABLES",
+                     "DO RELEASE_LOCK(" + kLockName + "), " + CCombinedRead::ForgetUnchanged()};
         QTest::newRow("InnoDB on one server")
             << int(InnoDb)
             << Texts{"ROLLBACK", "DO RELEASE_LOCK(" + kLockName + "), " + CCombinedRead::ForgetUnchanged()};

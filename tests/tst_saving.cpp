@@ -730,7 +730,9 @@ private Q_SLOTS:
         cfg.Extens.RemoveAll();
         cfg.Extens.SetAt(8002, "p'w");
         QVERIFY(GetCfgDb()->SaveLineCfg());
+        // One transaction, in which TRUNCATE rolls back on SQL Server.
         const std::vector<RecordingConnection::Call> expected = {
+            {"ExecuteSql", "BEGIN TRANSACTION"},
             {"ExecuteSql", "TRUNCATE TABLE conf_line"},
             {"ExecuteInsert", "INSERT INTO conf_line (id, type, Value) VALUES (8002, 0, 'p''w')"},
             {"ExecuteSql", "TRUNCATE TABLE conf_sip_account"},
@@ -750,6 +752,7 @@ private Q_SLOTS:
             {"ExecuteSql", "TRUNCATE TABLE conf_trunk_match"},
             {"ExecuteInsert", "INSERT INTO conf_trunk_match (prefix, caller, trunk_id, priority) VALUES "
                               "('O''Neil\\', 'O''Neil\\', 2, -3)"},
+            {"ExecuteSql", "COMMIT TRANSACTION"},
         };
         const std::vector<RecordingConnection::Call> writes = recording.Writes();
         QCOMPARE(writes.size(), expected.size());
@@ -960,6 +963,8 @@ private Q_SLOTS:
         QTest::newRow("lines, trunk items") << 3 << "TRUNCATE TABLE conf_trunk_item" << 4;
     }
 
+    // On SQL Server a save is one transaction: the first refused statement ends it, it is
+    // rolled back, and the message says nothing was written; no backup is named.
     void firstRefusedStatementEndsTheGroup()
     {
         QFETCH(int, group);
@@ -971,18 +976,14 @@ private Q_SLOTS:
         // An extension, so that the lines differ from the empty tables.
         FreshStore().Extens.SetAt(8001, "x");
         const CfgWriteOutcome outcome = GetCfgDb()->Save(CfgGroup(group - 1), nullptr);
-        QVERIFY(outcome.result == CfgWriteOutcome::Result::PartlyWritten);
-        QCOMPARE(int(recording.Writes().size()), sent);
-        QCOMPARE(recording.Writes().back().sql, statement);
-        // The reason first, then that the tables may be partly written and where the backup
-        // of what they held is.
-        const std::string& error = outcome.error;
-        const std::string& backup = outcome.backup;
-        QVERIFY2(error.rfind("refused here\r\n", 0) == 0, error.c_str());
-        QVERIFY2(!backup.empty() && error.find("只写入了一部分") != std::string::npos &&
-                     error.find(backup) != std::string::npos,
-                 error.c_str());
-        QVERIFY(QFile::exists(QString::fromStdString(backup)));
+        QVERIFY(!outcome.IsWritten() && outcome.result != CfgWriteOutcome::Result::PartlyWritten);
+        const std::vector<RecordingConnection::Call> writes = recording.Writes();
+        QCOMPARE(int(writes.size()), sent + 2);
+        QCOMPARE(writes.front().sql, std::string("BEGIN TRANSACTION"));
+        QCOMPARE(writes[writes.size() - 2].sql, statement);
+        QCOMPARE(writes.back().sql, std::string("ROLLBACK TRANSACTION"));
+        QCOMPARE(outcome.error, std::string("refused here\r\n未写入任何内容"));
+        QVERIFY(outcome.backup.empty());
     }
 };
 

@@ -170,7 +170,8 @@ std::string CClusterNodeGuard::ClaimRefusal()
         holder =
             "（" + ClaimHolder::Shown(rows->GetFieldString(1)) + "，最迟到 " + rows->GetFieldString(2) + "）";
     }
-    return "集群中的另一个连接" + holder + "正在保存" + CfgGroupName(m_group) + "。请稍后再保存；未写入任何内容";
+    return "集群中的另一个连接" + holder + "正在保存" + CfgGroupName(m_group) +
+           "。请稍后再保存；未写入任何内容";
 }
 
 void CClusterNodeGuard::End(bool)

@@ -90,8 +90,8 @@ std::string CGroupLock::Refusal()
             holder = "（用户 " + rows->GetFieldString(1) + "，来自 " + rows->GetFieldString(2) + "）";
         }
     }
-    return "另一个连接" + holder + "正在保存" + CfgGroupName(m_group) + "，等待 " + std::to_string(kWaitSeconds) +
-           " 秒后仍未结束。请稍后再保存；未写入任何内容";
+    return "另一个连接" + holder + "正在保存" + CfgGroupName(m_group) + "，等待 " +
+           std::to_string(kWaitSeconds) + " 秒后仍未结束。请稍后再保存；未写入任何内容";
 }
 
 std::string CGroupLock::ReadOnlyRefusal() const

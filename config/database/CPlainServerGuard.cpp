@@ -9,7 +9,8 @@ std::vector<std::string> CPlainServerGuard::Head() const
 {
     // Whether the server takes writes is read again with the lock: it may have been made
     // read-only since the login.
-    return {m_lock.TakeExpression(), "@@GLOBAL.read_only", CCfgClusterTables::AllInnoDb(CfgGroupTables(m_group))};
+    return {m_lock.TakeExpression(), "@@GLOBAL.read_only",
+            CCfgClusterTables::AllInnoDb(CfgGroupTables(m_group))};
 }
 
 bool CPlainServerGuard::Held(const std::vector<std::string>& values, std::string& error)

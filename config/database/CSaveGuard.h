@@ -43,10 +43,15 @@ public:
     virtual bool Digests() const { return false; }
     /// The server would not take the digests: the read goes without them.
     virtual void NoDigests() {}
-    /// Whether the save's statements are one transaction, which must not empty its tables
-    /// with TRUNCATE.
+    /// Whether the save's statements are one transaction: nothing takes effect unless its
+    /// COMMIT does.
     virtual bool InOneTransaction() const = 0;
-    TableEmptying Emptying() const { return InOneTransaction() ? TableEmptying::Delete : TableEmptying::Truncate; }
+    /// How the save empties its tables: inside a transaction on MySQL and MariaDB with
+    /// DELETE, as TRUNCATE would end it.
+    virtual TableEmptying Emptying() const
+    {
+        return InOneTransaction() ? TableEmptying::Delete : TableEmptying::Truncate;
+    }
     /// What goes before the save's statements.
     virtual std::vector<SqlStatement> Opening() { return {}; }
     /// What ends the save's statements.

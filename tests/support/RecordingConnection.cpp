@@ -85,8 +85,10 @@ bool RecordingConnection::ExecuteInsert(const std::string& sql)
 
 std::string RecordingConnection::QueryValue(const std::string& sql)
 {
-    Record("QueryValue", sql);
-    return {};
+    // Alive, when asked: a refusal it was told to give is not a lost link.
+    if (!Record("QueryValue", sql))
+        return {};
+    return sql == "SELECT 1" ? "1" : std::string();
 }
 
 IOtlRecordset* RecordingConnection::OpenRecordset(const std::string& sql)
