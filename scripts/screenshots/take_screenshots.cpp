@@ -136,10 +136,12 @@ bool WriteSiteCopy(const QString& from, const QString& to)
 const char* const kLineSections[][2] = {{"labelSipAccountHeading", "main-window-lines-sip-accounts.png"},
                                         {"labelTrunkItemHeading", "main-window-lines-trunk-items.png"},
                                         {"labelTrunkMatchHeading", "main-window-lines-trunk-matches.png"}};
-// The data source dialog, two groups, the larger window, the three lines sections, the three
-// device kinds, the IPO trunk lines, the viewer of the changes, the unsaved mark, the device
-// type chosen, the backups and the exit question.
-constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 1 + 1 + 1 + 4 + 1 + 2 + 1 + 1;
+// In the order they are taken: the data source dialog, the new data source, two groups, the
+// larger window, the three lines sections, the three device kinds, the IPO trunk lines, the
+// viewer of the changes, the spreadsheet import's choice and question, its export's choice,
+// the backups, the guide, the edit menu, find on the lines and the settings, the bulk
+// change, the unsaved mark, the device type chosen, the paste preview and the exit question.
+constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 1;
 
 /// Lets the window run for `milliseconds`.
 void RunFor(int milliseconds)
