@@ -1,27 +1,25 @@
 #include "app/CTarvexDlg.h"
 
 #include "app/CCfgFileCommands.h"
+#include "app/CDataSourceLine.h"
 #include "app/CDatabaseMenu.h"
+#include "app/CDeviceHint.h"
+#include "app/CGroupTiles.h"
 #include "app/CPageEditCommands.h"
 #include "app/CPageFinder.h"
 #include "app/CUnsavedGroups.h"
+#include "app/GroupSave.h"
+#include "app/WindowPlace.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgLoader.h"
-#include "config/database/CCfgWriter.h"
 #include "config/database/CfgLoadAdvice.h"
-#include "config/database/ICfgOverwriteQuestion.h"
-#include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
-#include "controls/CBusyScope.h"
-#include "controls/CButtonST.h"
 #include "controls/CDialogUnits.h"
 #include "controls/CFindBar.h"
 #include "controls/UserMessage.h"
-#include "db/CDsnSettings.h"
 #include "db/IOtlConnection.h"
 #include "dialogs/CAboutDlg.h"
-#include "dialogs/CDialogCfgChanges.h"
 #include "dialogs/CDialogDbInit.h"
 #include "dialogs/CDialogDsn.h"
 #include "dialogs/CDialogProgress.h"
@@ -41,36 +39,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QSettings>
 #include <QVBoxLayout>
 #include <utility>
 
 namespace {
-
-struct GroupImages
-{
-    const char* in;
-    const char* out;
-};
-
-// Index 0 unused: groups count from 1.
-constexpr GroupImages kGroupImages[] = {
-    {nullptr, nullptr},
-    {":/images/btn_sys_in.png", ":/images/btn_sys_out.png"},
-    {":/images/btn_dev_in.png", ":/images/btn_dev_out.png"},
-    {":/images/btn_line_in.png", ":/images/btn_line_out.png"},
-};
-
-const QRgb kTransparent = qRgb(0, 0, 0);
-
-CButtonST* NewGroupButton(QWidget* parent, const QString& text, const QString& objectName, const QRect& place)
-{
-    auto* button = new CButtonST(parent);
-    button->setObjectName(objectName);
-    button->setText(text);
-    button->setGeometry(place);
-    return button;
-}
 
 QPushButton* NewButton(QWidget* parent, const QString& text, const QString& objectName, const QRect& place)
 {
@@ -135,12 +107,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     m_banner->setPixmap(banner);
     m_banner->setGeometry(QRect(QPoint(0, 0), banner.size()));
 
-    m_btnSys =
-        NewGroupButton(form, QStringLiteral("中间件"), QStringLiteral("btnSys"), units.Rect(0, 0, 64, 14));
-    m_btnDev =
-        NewGroupButton(form, QStringLiteral("设备"), QStringLiteral("btnDev"), units.Rect(64, 0, 64, 14));
-    m_btnLine =
-        NewGroupButton(form, QStringLiteral("线路"), QStringLiteral("btnLine"), units.Rect(127, 0, 64, 14));
+    m_tiles = new CGroupTiles(form, units);
 
     m_frame = new QFrame(form);
     m_frame->setObjectName(QStringLiteral("frameGroup"));
@@ -156,17 +123,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     m_labelNoDevice->setWordWrap(true);
     m_labelNoDevice->setGeometry(m_frame->geometry().adjusted(4, 4, -4, -4));
     m_labelNoDevice->hide();
-    // Beside the tiles: which device the device page edits while another type is chosen.
-    m_labelDeviceHint = new QLabel(form);
-    m_labelDeviceHint->setObjectName(QStringLiteral("labelDeviceHint"));
-    m_labelDeviceHint->setWordWrap(true);
-    m_labelDeviceHint->setTextFormat(Qt::PlainText);
-    m_labelDeviceHint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Two lines of it fit the height of the tiles.
-    QFont smaller = m_labelDeviceHint->font();
-    smaller.setPointSizeF(smaller.pointSizeF() * 0.9);
-    m_labelDeviceHint->setFont(smaller);
-    m_labelDeviceHint->hide();
+    m_deviceHint = new CDeviceHint(form);
 
     m_saveBase = units.Rect(219, 254, 38, 14);
     m_exitBase = units.Rect(260, 254, 38, 14);
@@ -174,16 +131,14 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     m_btnSave = NewButton(form, QStringLiteral("保存(&S)"), QStringLiteral("btnSave"), m_saveBase);
     m_btnExit = NewButton(form, QStringLiteral("退出(&X)"), QStringLiteral("btnExit"), m_exitBase);
     // Where Save writes, always in sight; the window's title stays the program's name.
-    m_labelDataSource = new QLabel(form);
-    m_labelDataSource->setObjectName(QStringLiteral("labelDataSource"));
-    m_labelDataSource->setGeometry(m_dataSourceBase);
-    m_labelDataSource->setTextFormat(Qt::PlainText);
+    m_dataSource = new CDataSourceLine(form);
+    m_dataSource->setGeometry(m_dataSourceBase);
     ShowDataSource();
 
     CreatePages();
     setMinimumSize(sizeHint());
     resize(sizeHint());
-    RestoreWindowPlace();
+    WindowPlace::Restore(this);
     InitPages();
     m_unsaved = new CUnsavedGroups(this, m_document, [this](CfgGroup group) { return PageOf(group); });
     connect(m_unsaved, &CUnsavedGroups::Changed, this, &CTarvexDlg::ShowUnsavedMarks);
@@ -197,9 +152,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
         m_unsaved->Refresh();
     });
 
-    connect(m_btnSys, &QPushButton::clicked, this, [this] { ShowGroup(1); });
-    connect(m_btnDev, &QPushButton::clicked, this, [this] { ShowGroup(2); });
-    connect(m_btnLine, &QPushButton::clicked, this, [this] { ShowGroup(3); });
+    connect(m_tiles, &CGroupTiles::Chosen, this, &CTarvexDlg::ShowGroup);
     connect(m_btnSave, &QPushButton::clicked, this, &CTarvexDlg::OnSave);
     connect(m_btnExit, &QPushButton::clicked, this, &CTarvexDlg::OnExit);
     connect(database, &CDatabaseMenu::DbInit, this, &CTarvexDlg::OnDbInit);
@@ -238,29 +191,9 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     m_marker.Mark(QString::fromStdString(ApplicationName()), this);
 }
 
-namespace {
-
-/// Where the window's size and position are kept per user.
-QSettings WindowSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvex"),
-                     QStringLiteral("window"));
-}
-
-const QString kGeometryKey = QStringLiteral("MainWindow/Geometry");
-
-} // namespace
-
-void CTarvexDlg::RestoreWindowPlace()
-{
-    const QByteArray geometry = WindowSettings().value(kGeometryKey).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-}
-
 void CTarvexDlg::done(int result)
 {
-    WindowSettings().setValue(kGeometryKey, saveGeometry());
+    WindowPlace::Keep(this);
     QDialog::done(result);
 }
 
@@ -275,11 +208,11 @@ void CTarvexDlg::resizeEvent(QResizeEvent* event)
     const int taller = std::max(0, m_form->height() - m_formBase.height());
     m_frame->setGeometry(m_frameBase.adjusted(0, 0, wider, taller));
     m_labelNoDevice->setGeometry(m_frame->geometry().adjusted(4, 4, -4, -4));
-    const int hintLeft = m_btnLine->geometry().right() + 8;
-    m_labelDeviceHint->setGeometry(hintLeft, 0, m_form->width() - hintLeft - 4, m_frame->y());
+    const int hintLeft = m_tiles->Right() + 8;
+    m_deviceHint->setGeometry(hintLeft, 0, m_form->width() - hintLeft - 4, m_frame->y());
     m_btnSave->setGeometry(m_saveBase.translated(wider, taller));
     m_btnExit->setGeometry(m_exitBase.translated(wider, taller));
-    m_labelDataSource->setGeometry(m_dataSourceBase.translated(0, taller).adjusted(0, 0, wider, 0));
+    m_dataSource->setGeometry(m_dataSourceBase.translated(0, taller).adjusted(0, 0, wider, 0));
     LayOutPages();
 }
 
@@ -311,26 +244,8 @@ void CTarvexDlg::LayOutPages()
 
 void CTarvexDlg::InitPages()
 {
-    for (int group = 1; group <= 3; ++group) {
-        CButtonST* button = group == 1 ? m_btnSys : group == 2 ? m_btnDev : m_btnLine;
-        button->SetTransparent();
-        button->SetBorder(false, true);
-        SetGroupImages(group, false);
-    }
-    LayOutTiles();
+    m_tiles->Init();
     ShowGroup(1);
-}
-
-void CTarvexDlg::LayOutTiles()
-{
-    // The three tiles form one row from the window's top-left corner, over the banner.
-    CButtonST* previous = nullptr;
-    for (CButtonST* button : {m_btnSys, m_btnDev, m_btnLine}) {
-        button->FitToImage();
-        if (previous)
-            button->move(previous->geometry().right() + 1, previous->y());
-        previous = button;
-    }
 }
 
 CCfgDialog* CTarvexDlg::PageOf(CfgGroup group) const
@@ -349,13 +264,8 @@ CCfgDialog* CTarvexDlg::PageOf(CfgGroup group) const
 
 void CTarvexDlg::ShowUnsavedMarks()
 {
-    const std::array<std::pair<CButtonST*, CfgGroup>, 3> tiles = {
-        {{m_btnSys, CfgGroup::System}, {m_btnDev, CfgGroup::Device}, {m_btnLine, CfgGroup::Lines}}};
-    for (const auto& [tile, group] : tiles) {
-        const bool unsaved = m_unsaved->IsUnsaved(group);
-        tile->SetMarked(unsaved);
-        tile->setToolTip(unsaved ? QStringLiteral("有尚未保存的修改") : QString());
-    }
+    for (CfgGroup group : kCfgGroups)
+        m_tiles->Mark(group, m_unsaved->IsUnsaved(group));
 }
 
 void CTarvexDlg::CreatePages()
@@ -404,15 +314,6 @@ void CTarvexDlg::PlacePage(CCfgDialog* page, const QRect& area)
     page->SetBackgroundColor(Qt::white);
 }
 
-void CTarvexDlg::SetGroupImages(int group, bool selected)
-{
-    CButtonST* button = group == 1 ? m_btnSys : group == 2 ? m_btnDev : m_btnLine;
-    const GroupImages& images = kGroupImages[group];
-    // The selected group shows its in-image whether or not the mouse is over it.
-    const QImage out = selected ? QImage() : QImage(QString::fromLatin1(images.out));
-    button->SetImages(QImage(QString::fromLatin1(images.in)), kTransparent, out, kTransparent);
-}
-
 bool CTarvexDlg::IsDevTypeValid() const
 {
     const int devType = m_document.Store().DevType;
@@ -431,17 +332,17 @@ void CTarvexDlg::ShowGroup(int group)
 
     switch (m_nCurGroup) {
     case 1:
-        SetGroupImages(1, false);
+        m_tiles->Select(1, false);
         m_pageSys->hide();
         break;
     case 2:
-        SetGroupImages(2, false);
+        m_tiles->Select(2, false);
         if (m_pageDevShown)
             m_pageDevShown->hide();
         m_labelNoDevice->hide();
         break;
     case 3:
-        SetGroupImages(3, false);
+        m_tiles->Select(3, false);
         m_pageLine->hide();
         break;
     default:
@@ -450,11 +351,11 @@ void CTarvexDlg::ShowGroup(int group)
 
     switch (group) {
     case 1:
-        SetGroupImages(1, true);
+        m_tiles->Select(1, true);
         m_pageSys->show();
         break;
     case 2:
-        SetGroupImages(2, true);
+        m_tiles->Select(2, true);
         // Which device page is on show is fixed here, for the whole stay in the group.
         m_pageDevShown = SelectedDevicePage();
         if (m_pageDevShown) {
@@ -467,7 +368,7 @@ void CTarvexDlg::ShowGroup(int group)
         }
         break;
     case 3:
-        SetGroupImages(3, true);
+        m_tiles->Select(3, true);
         m_pageLine->show();
         break;
     default:
@@ -511,7 +412,8 @@ bool CTarvexDlg::SaveGroupPage(int group)
     switch (group) {
     case 1:
         m_pageSys->UpdateCfg(m_document.Store());
-        saved = SaveGroup(CfgGroup::System, "中间件配置信息保存成功", "中间件配置信息保存失败, ");
+        saved = SaveGroupAsking(this, m_document, CfgGroup::System, "中间件配置信息保存成功",
+                                "中间件配置信息保存失败, ");
         break;
     case 2:
         // A device type that names no page shows no page, and nothing is written.
@@ -520,11 +422,13 @@ bool CTarvexDlg::SaveGroupPage(int group)
             break;
         }
         m_pageDevShown->UpdateCfg(m_document.Store());
-        saved = SaveGroup(CfgGroup::Device, "设备配置信息保存成功", "设备配置信息保存失败, ");
+        saved = SaveGroupAsking(this, m_document, CfgGroup::Device, "设备配置信息保存成功",
+                                "设备配置信息保存失败, ");
         break;
     case 3:
         m_pageLine->UpdateCfg(m_document.Store());
-        saved = SaveGroup(CfgGroup::Lines, "线路配置信息保存成功", "线路配置信息保存失败, ");
+        saved = SaveGroupAsking(this, m_document, CfgGroup::Lines, "线路配置信息保存成功",
+                                "线路配置信息保存失败, ");
         break;
     default:
         break;
@@ -541,44 +445,7 @@ bool CTarvexDlg::SaveGroupPage(int group)
 
 void CTarvexDlg::ShowDeviceHint()
 {
-    // The device page follows the saved type, so that its settings are those of the device
-    // the middleware uses; a new choice waits for the middleware group's save.
-    const int chosen = m_pageSys->DeviceType();
-    const int saved = m_document.Store().DevType;
-    const QString savedName = CDialogCfgSys::DeviceTypeName(saved);
-    const QString chosenName = CDialogCfgSys::DeviceTypeName(chosen);
-    m_labelDeviceHint->setVisible(chosen != saved && !chosenName.isEmpty());
-    m_labelDeviceHint->setText((savedName.isEmpty() ? QStringLiteral("设备页仍按已保存的设备类型显示")
-                                                    : QStringLiteral("设备页仍是 %1 的设置").arg(savedName)) +
-                               QStringLiteral("；新的设备类型 %1 在保存中间件配置后生效").arg(chosenName));
-}
-
-bool CTarvexDlg::SaveGroup(CfgGroup group, const char* success, const char* failure)
-{
-    CfgWriteOutcome outcome;
-    {
-        CBusyScope busy(this,
-                        QStringLiteral("正在保存%1...").arg(QString::fromStdString(CfgGroupName(group))));
-        CfgOverwriteAsking question([this, &busy](CfgGroup changed, const CCfgChanges& changes) {
-            return busy.Ask([&] {
-                return CDialogCfgChanges::ConfirmOverwrite(
-                    this, changed, changes, QStringLiteral("自本窗口上次读取或保存以来"),
-                    QStringLiteral(
-                        "覆盖：用本页的内容替换数据库中的这些修改。取消：不写入任何内容，本页的修改保留。"));
-            });
-        });
-        outcome = CCfgWriter::Save(*IOtlConnection::getInstance(), m_document, group, &question);
-    }
-    // The user chose to write nothing over a colleague's changes: nothing more to say.
-    if (outcome.result == CfgWriteOutcome::Result::Declined)
-        return false;
-    std::string text = outcome.nothingToWrite ? std::string("没有需要保存的修改")
-                       : outcome.IsWritten()  ? std::string(success)
-                                              : failure + outcome.error;
-    if (outcome.reconnected)
-        text += "\r\n（与数据库的连接曾经断开，保存前已重新连接。）";
-    ShowNotice(this, text);
-    return outcome.IsWritten();
+    m_deviceHint->Show(m_pageSys->DeviceType(), m_document.Store().DevType);
 }
 
 bool CTarvexDlg::ConfirmExit()
@@ -725,16 +592,5 @@ void CTarvexDlg::ReadDatabase(MsgAnswer edits)
 
 void CTarvexDlg::ShowDataSource()
 {
-    DsnValues values;
-    CDsnSettings::Read(values);
-    const QString dsn = QString::fromStdString(values.dsn);
-    // Where the server is a replica or a node of a cluster, the line says so.
-    // So does a save that cannot be one transaction.
-    const QString engine = m_document.LoadReport().SomeNotTransactional()
-                               ? QStringLiteral("（MyISAM：保存不是原子的）")
-                               : QString();
-    m_labelDataSource->setText(QStringLiteral("数据源：") + dsn +
-                               QString::fromStdString(IOtlConnection::getInstance()->Role().Note()) + engine);
-    m_labelDataSource->setToolTip(
-        QStringLiteral("保存将写入数据源 %1（用户 %2）").arg(dsn, QString::fromStdString(values.user)));
+    m_dataSource->Show(m_document.LoadReport());
 }

@@ -9,7 +9,9 @@
 #include <array>
 #include <functional>
 
-class CButtonST;
+class CDataSourceLine;
+class CDeviceHint;
+class CGroupTiles;
 class CCfgDocument;
 class CCfgChanges;
 class CUnsavedGroups;
@@ -52,8 +54,6 @@ protected:
 
 private:
     void InitPages();
-    /// The size and position the window had when it last ended.
-    void RestoreWindowPlace();
     /// Creates the five pages, each filled from the store, and places them hidden in the frame.
     void CreatePages();
     /// Makes every page show the store afresh, unsaved edits dropped, and shows the group
@@ -66,7 +66,6 @@ private:
     QRect PageArea() const;
     /// Places the pages, and the find bar under them, in the frame.
     void LayOutPages();
-    void SetGroupImages(int group, bool selected);
     /// Whether `DevType` names one of the three device kinds; the database may hold any number.
     bool IsDevTypeValid() const;
     /// The device page that `DevType` selects; null when it names none.
@@ -77,16 +76,12 @@ private:
     void Writing(const std::function<void()>& write);
     /// Saves group 1, 2 or 3 from its page, as Save does when it is on show; true when written.
     bool SaveGroupPage(int group);
-    /// Runs one group's save, busy meanwhile, and reports the result.
-    bool SaveGroup(CfgGroup group, const char* success, const char* failure);
     /// The page a save of `group` copies from; null when the device type names none.
     CCfgDialog* PageOf(CfgGroup group) const;
     /// Marks the tile of each group whose page has unsaved changes.
     void ShowUnsavedMarks();
     /// Says, beside the tiles, when the device type chosen differs from the saved one.
     void ShowDeviceHint();
-    /// Lays out the three group tiles in a row from the window's top-left corner.
-    void LayOutTiles();
     void OnExit();
     /// Shows the user's guide beside the window.
     void OnGuide();
@@ -110,9 +105,7 @@ private:
     CCfgDocument& m_document;
     CKeptEdits m_editsAroundImport;
     int m_nCurGroup = 0;
-    CButtonST* m_btnSys;
-    CButtonST* m_btnDev;
-    CButtonST* m_btnLine;
+    CGroupTiles* m_tiles;
     CDialogCfgSys* m_pageSys = nullptr;
     CDialogCfgEhang* m_pageEhang = nullptr;
     CDialogCfgIpo* m_pageIpo = nullptr;
@@ -133,8 +126,8 @@ private:
     QLabel* m_banner;
     QFrame* m_frame = nullptr;
     QLabel* m_labelNoDevice;
-    QLabel* m_labelDeviceHint;
-    QLabel* m_labelDataSource;
+    CDeviceHint* m_deviceHint;
+    CDataSourceLine* m_dataSource;
     QPushButton* m_btnSave;
     QPushButton* m_btnExit;
     CCfgFileCommands* m_cfgFiles;
