@@ -7,7 +7,6 @@
 #include "config/catalogue/CfgGroups.h"
 #include "config/database/CCfgWriter.h"
 #include "config/document/CCfgDocument.h"
-#include "config/formats/CCfgFile.h"
 #include "controls/CBusyScope.h"
 #include "db/CCfgSchema.h"
 #include "db/COdbcConnection.h"
@@ -77,8 +76,8 @@ int main(int argc, char* argv[])
                 std::cerr << "cannot save: " << saved.error << '\n';
                 return 1;
             }
-            std::printf("save_%d_%s_round_trips: %ld\nsave_%d_%s_ms: %lld\n", pass, CCfgFile::GroupKey(group),
-                        proxy.RoundTrips(), pass, CCfgFile::GroupKey(group),
+            std::printf("save_%d_%s_round_trips: %ld\nsave_%d_%s_ms: %lld\n", pass, CfgGroupKey(group),
+                        proxy.RoundTrips(), pass, CfgGroupKey(group),
                         static_cast<long long>(clock.elapsed()));
         }
     }

@@ -1,6 +1,7 @@
 #include "cli/CCommandLine.h"
 
 #include "cli/CTerminal.h"
+#include "cli/CommandSource.h"
 #include "cli/QtTranslations.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/document/CCfgChanges.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-const char* const kPasswordVariable = "TARVEX_PASSWORD";
-
 void Print(std::FILE* stream, const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -36,76 +35,6 @@ int Fail(const std::string& message)
 {
     Print(stderr, "tarvex: " + message + "\n");
     return CCommandLine::kFailed;
-}
-
-bool ReadPasswordFile(const QString& path, std::string& password, std::string& error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "无法读取密码文件 " + path.toStdString() + "：" + file.errorString().toStdString();
-        return false;
-    }
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    password = line.toStdString();
-    return true;
-}
-
-/// The data source, user and password to connect with: options first, then the stored
-/// settings; the password never from the command line itself.
-bool ResolveDataSource(const QCommandLineParser& parser, const QCommandLineOption& dsnOption,
-                       const QCommandLineOption& userOption, const QCommandLineOption& passwordFileOption,
-                       DsnValues& source, bool& noPassword, std::string& error)
-{
-    noPassword = false;
-    DsnValues stored;
-    // Reading the settings creates them when missing; a command leaves the user's files alone.
-    const bool haveStored = QFile::exists(QString::fromStdString(CDsnSettings::FileName()));
-    const CDsnSettings::PasswordFound found =
-        haveStored ? CDsnSettings::Read(stored) : CDsnSettings::PasswordFound::Nowhere;
-    source.dsn = parser.isSet(dsnOption) ? parser.value(dsnOption).toStdString() : stored.dsn;
-    source.user = parser.isSet(userOption) ? parser.value(userOption).toStdString() : stored.user;
-    if (source.dsn.empty()) {
-        error = "未指定数据源：请用 --dsn 指定，或先在 Tarvex 窗口中设置数据源";
-        return false;
-    }
-    if (parser.isSet(passwordFileOption))
-        return ReadPasswordFile(parser.value(passwordFileOption), source.password, error);
-    if (qEnvironmentVariableIsSet(kPasswordVariable)) {
-        source.password = qgetenv(kPasswordVariable).toStdString();
-        return true;
-    }
-    const bool storedSource = haveStored && source.dsn == stored.dsn && source.user == stored.user;
-    if (storedSource &&
-        (found == CDsnSettings::PasswordFound::File || found == CDsnSettings::PasswordFound::Keyring)) {
-        source.password = stored.password;
-        return true;
-    }
-    // The window kept the password in a keyring that does not answer here (a terminal without
-    // a desktop session): asked for on the terminal, never taken as empty.
-    const bool inUnreachableKeyring =
-        storedSource && found == CDsnSettings::PasswordFound::KeyringUnavailable;
-    if (inUnreachableKeyring && !CTerminal::IsInteractive()) {
-        error = std::string("数据源 ") + source.dsn +
-                " 的密码保存在桌面密钥环中，但这里没有密钥环应答（没有桌面会话）。"
-                "请用 --password-file 指定的文件或环境变量 " +
-                kPasswordVariable + " 提供密码，或在终端中运行以输入密码";
-        return false;
-    }
-    if (!CTerminal::IsInteractive()) {
-        // An account may have no password: tried without one, and said so should it fail.
-        noPassword = true;
-        return true;
-    }
-    if (inUnreachableKeyring)
-        Print(stderr, "保存的密码在桌面密钥环中，但这里没有密钥环应答。\n");
-    if (!CTerminal::ReadSecret("数据源 " + source.dsn + " 用户 " + source.user + " 的密码：",
-                               source.password)) {
-        error = "未输入密码";
-        return false;
-    }
-    return true;
 }
 
 /// Connects as the window does and reads the whole configuration into `session`.
@@ -120,7 +49,7 @@ bool ConnectAndRead(const DsnValues& source, bool noPassword, CfgLoadUse use, CC
         if (noPassword)
             error += std::string("\r\n未提供密码（没有终端可以询问），因此以空密码登录。密码可以来自 "
                                  "--password-file 指定的文件、环境变量 ") +
-                     kPasswordVariable +
+                     CommandSource::kPasswordVariable +
                      "，或在 Tarvex 窗口中为该数据源和用户保存的设置；在终端中运行时会询问密码。";
         return false;
     }
@@ -251,8 +180,8 @@ struct Given
     bool LogIn(DsnValues& source, CfgLoadUse use, CCfgFileSession& session, std::string& error) const
     {
         bool noPassword = false;
-        return ResolveDataSource(parser, options.dsn, options.user, options.passwordFile, source, noPassword,
-                                 error) &&
+        return CommandSource::Resolve(parser, options.dsn, options.user, options.passwordFile, source,
+                                      noPassword, error) &&
                ConnectAndRead(source, noPassword, use, session, error);
     }
 };
@@ -348,9 +277,9 @@ struct Command
     qsizetype ArgumentCount() const { return QString::fromUtf8(arguments).count(QLatin1Char('<')); }
 };
 
-const std::array<Command, 7>& Commands()
+const std::vector<Command>& Commands()
 {
-    static const std::array<Command, 7> commands = {{
+    static const std::vector<Command> commands = {
         {"export", "<文件>", "将数据库中的全部配置导出到文件（JSON）",
          [](const Given& given) { return RunFileCommand(given, true, false); }},
         {"diff", "<文件>", "比较数据库与文件，按配置组列出差异（数据库中的值 -> 文件中的值）",
@@ -373,7 +302,7 @@ const std::array<Command, 7>& Commands()
          "把不是 InnoDB 的配置表转换为 InnoDB：保存从此全部写入或全部不写，集群也复制它们；\n"
          "列出这些表，确认后先备份全部配置组再转换（--yes 不询问）；旧名 convert-cluster 仍可用",
          ConvertForCluster},
-    }};
+    };
     return commands;
 }
 

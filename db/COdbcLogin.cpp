@@ -4,7 +4,6 @@
 #include "db/COdbcStatement.h"
 #include "db/ConnectAdvice.h"
 #include "db/ConnectionString.h"
-#include "db/DecimalText.h"
 #include "db/IOtlConnection.h"
 #include "db/ServerErrors.h"
 
@@ -390,23 +389,9 @@ bool COdbcLogin::SetUpSession(SQLHDBC dbc, bool mariaDb, ServerRole& role, std::
 
 bool COdbcLogin::TakeCheck(const std::vector<std::string>& row, ServerRole& role, std::string& why)
 {
-    role = RoleOf(row);
+    role = ServerRole::FromCheckRow(row);
     const std::size_t settings = std::min<std::size_t>(row.size(), 4);
     return SessionFits({row.begin(), row.begin() + static_cast<std::ptrdiff_t>(settings)}, why);
-}
-
-ServerRole COdbcLogin::RoleOf(const std::vector<std::string>& settings)
-{
-    ServerRole role;
-    if (settings.size() < 8)
-        return role;
-    role.readOnly = settings[4] == "1";
-    role.clusterNode = settings[5] == "1";
-    if (role.clusterNode) {
-        role.clusterSize = DecimalToInt(settings[6]);
-        role.nodeState = settings[7];
-    }
-    return role;
 }
 
 bool COdbcLogin::SessionFits(const std::vector<std::string>& settings, std::string& why)

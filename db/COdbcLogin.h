@@ -55,8 +55,6 @@ public:
     /// fit for this program.
     static bool TakeCheck(const std::vector<std::string>& row, ServerRole& role, std::string& why);
 
-    /// The server's role from the session check's row: its values after the four settings.
-    static ServerRole RoleOf(const std::vector<std::string>& settings);
     /// Whether a MySQL session of these character sets (client, connection, results) and SQL
     /// mode is fit for this program; `why` when not.
     static bool SessionFits(const std::vector<std::string>& settings, std::string& why);

@@ -1,5 +1,7 @@
 #include "db/ServerRole.h"
 
+#include "db/DecimalText.h"
+
 std::string ServerRole::Note() const
 {
     std::string note;
@@ -10,6 +12,20 @@ std::string ServerRole::Note() const
     if (readOnly)
         note += (note.empty() ? "" : "，") + std::string("只读");
     return note.empty() ? note : "（" + note + "）";
+}
+
+ServerRole ServerRole::FromCheckRow(const std::vector<std::string>& row)
+{
+    ServerRole role;
+    if (row.size() < 8)
+        return role;
+    role.readOnly = row[4] == "1";
+    role.clusterNode = row[5] == "1";
+    if (role.clusterNode) {
+        role.clusterSize = DecimalToInt(row[6]);
+        role.nodeState = row[7];
+    }
+    return role;
 }
 
 std::string ServerRole::ReadOnlyRefusal(const std::string& dataSource)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// What a login found out about the server beside the session: whether it takes no writes
 /// (a replica, or a server set read-only), and whether it is a node of a Galera cluster.
@@ -23,6 +24,9 @@ struct ServerRole
     /// cluster node, as a cluster replicates only InnoDB tables; as it stands elsewhere.
     std::string TableCreate(const std::string& create) const;
 
+    /// The role from the session check's row: its values after the four settings (read_only,
+    /// whether a cluster provider is loaded, the cluster's size, the node's state).
+    static ServerRole FromCheckRow(const std::vector<std::string>& row);
     /// Why nothing may be written to a read-only server reached through `dataSource`.
     static std::string ReadOnlyRefusal(const std::string& dataSource);
 };

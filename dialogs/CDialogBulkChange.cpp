@@ -99,7 +99,7 @@ void CDialogBulkChange::accept()
     const CsvColumn& column = m_layout.columns[Column()];
     const QString typed = m_comboValue->isVisible() ? m_comboValue->currentText() : m_editValue->text();
     std::string why;
-    if (!CCsvSheet::SpellCell(column, typed.toStdString(), m_value, why)) {
+    if (column.Spell(typed.toStdString(), m_value, why) != CellSpelling::Good) {
         ShowMessage(this, "“" + column.label + "”列：" + why + "，未做任何修改。", "批量修改", MsgButtons::Ok,
                     MsgIcon::Exclamation);
         QWidget* editor = m_comboValue->isVisible() ? static_cast<QWidget*>(m_comboValue) : m_editValue;

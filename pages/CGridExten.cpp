@@ -1,6 +1,5 @@
 #include "pages/CGridExten.h"
 
-#include "config/catalogue/CfgGroups.h"
 #include "config/catalogue/CfgRecordTable.h"
 #include "config/data/CCfgData.h"
 #include "controls/CPropertyGridProperty.h"

@@ -76,12 +76,14 @@ template <class Record> CsvListLayout LayoutOf(const char* word, const RecordTab
 
 const CsvListLayout& CsvListLayoutOf(CsvList list)
 {
-    static const std::array<CsvListLayout, 4> layouts = {
+    // In the order of the lists: one missing does not compile.
+    static const std::array layouts = {
         LayoutOf("extensions", ExtenTable()),
         LayoutOf("sip-accounts", SipAccountTable()),
         LayoutOf("trunk-items", TrunkItemTable()),
         LayoutOf("trunk-matches", TrunkMatchTable()),
     };
+    static_assert(layouts.size() == kCsvLists.size());
     return layouts[static_cast<std::size_t>(list)];
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/catalogue/CfgRecordField.h"
+#include "config/catalogue/CsvColumn.h"
 #include "config/data/CCfgData.h"
 
 #include <array>
@@ -18,30 +19,8 @@ enum class CsvList
     TrunkMatches,
 };
 
-constexpr std::array<CsvList, 4> kCsvLists = {CsvList::Extensions, CsvList::SipAccounts, CsvList::TrunkItems,
-                                              CsvList::TrunkMatches};
-
-/// One column of a list's CSV file, read from the record kind's description.
-struct CsvColumn
-{
-    /// The name the grids give the field: the header a file is written with.
-    std::string label;
-    /// Other headers read as this column: the field's column, its key in a configuration file.
-    std::vector<std::string> aliases;
-    FieldKind kind = FieldKind::Text;
-    /// A text: the most bytes of UTF-8 it may have, and the most characters (0: no limit).
-    std::size_t roomBytes = 0;
-    std::size_t roomChars = 0;
-    /// A number: the least and the most it may be.
-    long long minimum = 0;
-    long long maximum = 0;
-    /// A number or flag: the values it may take (empty: any number in range).
-    std::vector<std::string> options;
-    /// Part of the key that tells the records apart: required in every file.
-    bool identifies = false;
-    /// Numbered by the database: written in a file, never read from one.
-    bool numbered = false;
-};
+inline constexpr std::array kCsvLists = {CsvList::Extensions, CsvList::SipAccounts, CsvList::TrunkItems,
+                                         CsvList::TrunkMatches};
 
 /// A record as a CSV row: its fields spelled as the database and the viewer of changes spell
 /// them, in the order of the columns.

@@ -4,6 +4,19 @@
 #include "config/catalogue/CfgSettings.h"
 #include "config/catalogue/MessageList.h"
 
+const char* CfgGroupKey(CfgGroup group)
+{
+    switch (group) {
+    case CfgGroup::System:
+        return "middleware";
+    case CfgGroup::Device:
+        return "device";
+    case CfgGroup::Lines:
+        break;
+    }
+    return "lines";
+}
+
 std::string CfgGroupName(CfgGroup group)
 {
     switch (group) {
@@ -45,19 +58,4 @@ void CopyCfgGroup(const CCfgData& from, CCfgData& to, CfgGroup group)
             to.*setting.number = from.*setting.number;
     }
     ForEachRecordTable(group, [&from, &to](const auto& table) { table.records.copy(from, to); });
-}
-
-ExtenList ExtensInOrder(const CExtenMap& extens)
-{
-    ExtenList list;
-    list.reserve(extens.GetCount());
-    extens.ForEach([&list](int number, const std::string& password) { list.emplace_back(number, password); });
-    return list;
-}
-
-void SetExtensInOrder(CExtenMap& extens, const ExtenList& list)
-{
-    extens.RemoveAll();
-    for (auto entry = list.rbegin(); entry != list.rend(); ++entry)
-        extens.SetAt(entry->first, entry->second);
 }

@@ -1,7 +1,5 @@
 #include "config/catalogue/CfgRecordTable.h"
 
-#include "config/catalogue/CfgGroups.h"
-
 namespace {
 
 std::string Ordinal(std::size_t index)

@@ -46,9 +46,9 @@ CfgSetting Index(const char* key, const char* label, const char* pageLabel, int 
 
 } // namespace
 
-const std::array<CfgSetting, 37>& CfgSettings()
+const std::vector<CfgSetting>& CfgSettings()
 {
-    static const std::array<CfgSetting, 37> settings = {{
+    static const std::vector<CfgSetting> settings = {
         Text("CtiAddr", "CTI地址", "CTI地址：", SettingEditor::Address, kSys, &CCfgData::CtiAddr, 1),
         Text("CtiPort", "CTI端口", "CTI端口：", SettingEditor::Port, kSys, &CCfgData::CtiPort, 1),
         Text("RecPath", "录音路径", "录音路径：", SettingEditor::Folder, kSys, &CCfgData::RecPath, 1),
@@ -112,7 +112,7 @@ const std::array<CfgSetting, 37>& CfgSettings()
              &CCfgData::FsMeetingContext, 6, kSpaced),
         Text("FsPCallContext", "FreeSWITCH预测呼叫流程", "预测呼叫流程：", SettingEditor::Text, kDev,
              &CCfgData::FsPCallContext, 6, kSpaced),
-    }};
+    };
     return settings;
 }
 

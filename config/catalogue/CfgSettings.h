@@ -58,8 +58,8 @@ struct CfgSetting
     std::string LoadQuery() const;
 };
 
-/// The 37 scalar settings, in the store's order, which is also the order of loading and saving.
-const std::array<CfgSetting, 37>& CfgSettings();
+/// The scalar settings, in the store's order, which is also the order of loading and saving.
+const std::vector<CfgSetting>& CfgSettings();
 
 /// The setting of `key`, one of the store's own.
 const CfgSetting& CfgSettingOf(const char* key);

@@ -39,3 +39,18 @@ void CExtenMap::RemoveAll()
         bucket.clear();
     m_index.clear();
 }
+
+ExtenList ExtensInOrder(const CExtenMap& extens)
+{
+    ExtenList list;
+    list.reserve(extens.GetCount());
+    extens.ForEach([&list](int number, const std::string& password) { list.emplace_back(number, password); });
+    return list;
+}
+
+void SetExtensInOrder(CExtenMap& extens, const ExtenList& list)
+{
+    extens.RemoveAll();
+    for (auto entry = list.rbegin(); entry != list.rend(); ++entry)
+        extens.SetAt(entry->first, entry->second);
+}

@@ -50,3 +50,10 @@ private:
     std::array<Bucket, kBucketCount> m_buckets;
     std::unordered_map<int, std::size_t> m_index; // key -> position in its bucket
 };
+
+/// Extensions as a map enumerates them.
+using ExtenList = std::vector<std::pair<int, std::string>>;
+ExtenList ExtensInOrder(const CExtenMap& extens);
+/// Fills `extens` so that it enumerates `list` in its order, as far as the buckets allow:
+/// each bucket shows its newest entry first, so the entries go in from last to first.
+void SetExtensInOrder(CExtenMap& extens, const ExtenList& list);

@@ -10,7 +10,6 @@
 #include "config/database/ILoadProgress.h"
 #include "config/database/ILoadRows.h"
 #include "config/document/CfgLoadReport.h"
-#include "config/formats/CCfgFile.h"
 #include "db/IOtlConnection.h"
 #include "db/IOtlRecordset.h"
 
@@ -345,7 +344,7 @@ bool CCfgLoader::LoadGroup(CfgGroup group, ILoadRows& source, CCfgData& cfg, Cfg
 
 std::string CCfgLoader::DigestVariable(CfgGroup group)
 {
-    return std::string("@tarvex_digest_") + CCfgFile::GroupKey(group);
+    return std::string("@tarvex_digest_") + CfgGroupKey(group);
 }
 
 std::string CCfgLoader::DigestExpression(CfgGroup group)

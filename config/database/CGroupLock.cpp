@@ -1,7 +1,6 @@
 #include "config/database/CGroupLock.h"
 
 #include "config/catalogue/CfgGroups.h"
-#include "config/formats/CCfgFile.h"
 #include "db/IOtlConnection.h"
 #include "db/IOtlRecordset.h"
 
@@ -9,7 +8,7 @@ CGroupLock::CGroupLock(IOtlConnection& db, CfgGroup group) : m_db(db), m_group(g
 
 std::string CGroupLock::Name() const
 {
-    const std::string group = CCfgFile::GroupKey(m_group);
+    const std::string group = CfgGroupKey(m_group);
     if (m_db.GetDbType() == DbTypeSqlServer)
         return "N'tarvex.' + DB_NAME() + N'." + group + "'";
     // A lock's name may be 64 characters long at most.

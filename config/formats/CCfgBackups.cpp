@@ -26,7 +26,7 @@ QString FileName(const CfgBackupHeader& header)
     const QDateTime time =
         QDateTime::fromString(QString::fromStdString(header.time), QString::fromLatin1(kTimeFormat));
     return time.toString(kNameTimeFormat) + QLatin1Char('_') +
-           QString::fromLatin1(CCfgFile::GroupKey(header.group)) + (header.lasting ? kLasting : QString()) +
+           QString::fromLatin1(CfgGroupKey(header.group)) + (header.lasting ? kLasting : QString()) +
            QLatin1Char('_') +
            QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(header.dataSource))) + kSuffix;
 }
@@ -47,7 +47,7 @@ bool FromFileName(const QString& name, CfgBackupHeader& header)
         parts[1].chop(kLasting.size());
     const QDateTime time = QDateTime::fromString(parts[0], kNameTimeFormat);
     const auto group = std::find_if(kCfgGroups.begin(), kCfgGroups.end(), [&parts](CfgGroup each) {
-        return parts[1] == QLatin1String(CCfgFile::GroupKey(each));
+        return parts[1] == QLatin1String(CfgGroupKey(each));
     });
     if (!time.isValid() || group == kCfgGroups.end())
         return false;

@@ -53,7 +53,7 @@ std::vector<const char*> GroupKeys(CfgGroup group)
 
 bool ReadSettings(const QJsonObject& object, CfgGroup group, CJsonReader& reader, CCfgData& cfg)
 {
-    const std::string path = CCfgFile::GroupKey(group);
+    const std::string path = CfgGroupKey(group);
     for (const CfgSetting& setting : CfgSettings()) {
         if (setting.group != group)
             continue;
@@ -181,7 +181,7 @@ bool ReadRecords(const RecordTable<Record>& table, const QJsonValue& value, cons
 /// A group's object: its settings and its lists.
 void WriteGroup(CfgGroup group, const CCfgData& cfg, CJsonWriter& writer)
 {
-    const std::string path = CCfgFile::GroupKey(group);
+    const std::string path = CfgGroupKey(group);
     std::vector<JsonMemberWrite> members;
     for (const CfgSetting& setting : CfgSettings()) {
         if (setting.group != group)
@@ -205,7 +205,7 @@ void WriteGroup(CfgGroup group, const CCfgData& cfg, CJsonWriter& writer)
 
 bool ReadGroup(CfgGroup group, const QJsonValue& value, CJsonReader& reader, CCfgData& cfg)
 {
-    const char* path = CCfgFile::GroupKey(group);
+    const char* path = CfgGroupKey(group);
     std::vector<const char*> keys = GroupKeys(group);
     QJsonObject object;
     if (!reader.Object(value, path, keys, object) || !ReadSettings(object, group, reader, cfg))
@@ -240,25 +240,12 @@ bool Finished(CJsonWriter& writer, QByteArray& json, std::string& error)
 
 const char* const CCfgFile::kFormat = "tarvex-configuration";
 
-const char* CCfgFile::GroupKey(CfgGroup group)
-{
-    switch (group) {
-    case CfgGroup::System:
-        return "middleware";
-    case CfgGroup::Device:
-        return "device";
-    case CfgGroup::Lines:
-        break;
-    }
-    return "lines";
-}
-
 bool CCfgFile::ToJson(const CCfgData& cfg, QByteArray& json, std::string& error)
 {
     CJsonWriter writer;
     std::vector<JsonMemberWrite> members = FileHead(writer);
     for (CfgGroup group : kCfgGroups)
-        members.emplace_back(GroupKey(group), [group, &cfg, &writer] { WriteGroup(group, cfg, writer); });
+        members.emplace_back(CfgGroupKey(group), [group, &cfg, &writer] { WriteGroup(group, cfg, writer); });
     WriteMembers(std::move(members), writer);
     return Finished(writer, json, error);
 }
@@ -279,12 +266,12 @@ bool CCfgFile::BackupToJson(const CCfgData& cfg, const CfgBackupHeader& header, 
               [&writer, &header] { writer.Text(header.time, [] { return std::string("backup.time"); }); }},
              {"group",
               [&writer, &header] {
-                  writer.Text(GroupKey(header.group), [] { return std::string("backup.group"); });
+                  writer.Text(CfgGroupKey(header.group), [] { return std::string("backup.group"); });
               }}},
             writer);
         writer.EndObject();
     });
-    members.emplace_back(GroupKey(header.group),
+    members.emplace_back(CfgGroupKey(header.group),
                          [&writer, &header, &cfg] { WriteGroup(header.group, cfg, writer); });
     WriteMembers(std::move(members), writer);
     return Finished(writer, json, error);
@@ -346,7 +333,7 @@ bool CCfgFile::FromJson(const QByteArray& json, CCfgData& cfg, std::string& erro
             return false;
         }
         const auto named = std::find_if(kCfgGroups.begin(), kCfgGroups.end(),
-                                        [&group](CfgGroup each) { return group == GroupKey(each); });
+                                        [&group](CfgGroup each) { return group == CfgGroupKey(each); });
         if (named == kCfgGroups.end()) {
             error = "backup.group：\"" + group + "\" 不是配置组（应为 middleware、device 或 lines）";
             return false;
@@ -359,7 +346,7 @@ bool CCfgFile::FromJson(const QByteArray& json, CCfgData& cfg, std::string& erro
         held.groups.assign(kCfgGroups.begin(), kCfgGroups.end());
     }
     for (CfgGroup group : held.groups)
-        keys.push_back(GroupKey(group));
+        keys.push_back(CfgGroupKey(group));
 
     CCfgData read;
     QJsonObject checked;
@@ -368,7 +355,7 @@ bool CCfgFile::FromJson(const QByteArray& json, CCfgData& cfg, std::string& erro
         return false;
     }
     for (CfgGroup group : held.groups) {
-        const QJsonValue value = root.value(JsonKey(GroupKey(group)));
+        const QJsonValue value = root.value(JsonKey(CfgGroupKey(group)));
         if (!ReadGroup(group, value, reader, read)) {
             error = reader.Error();
             return false;

@@ -48,9 +48,6 @@ public:
     static constexpr int kVersion = 1;
     static const char* const kFormat;
 
-    /// The key of a group's object in the file.
-    static const char* GroupKey(CfgGroup group);
-
     /// The file's bytes for `cfg`. False, with `error` naming the value, when a text cannot
     /// be written so that it reads back the same (it is not UTF-8, or holds a NUL).
     static bool ToJson(const CCfgData& cfg, QByteArray& json, std::string& error);

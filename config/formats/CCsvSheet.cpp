@@ -1,5 +1,6 @@
 #include "config/formats/CCsvSheet.h"
 
+#include "config/catalogue/CellText.h"
 #include "config/catalogue/MessageList.h"
 #include "config/formats/CsvEncoding.h"
 #include "config/formats/CsvText.h"
@@ -11,95 +12,6 @@
 #include <unordered_map>
 
 namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string Lowered(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::size_t CharacterCount(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-/// Whether `text` is a whole decimal number, which goes to `value`; false also for one too
-/// long for any column.
-bool ParseWhole(const std::string& text, long long& value)
-{
-    std::size_t at = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-        at = 1;
-    if (at == text.size() || text.size() - at > 18)
-        return false;
-    long long magnitude = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9')
-            return false;
-        magnitude = magnitude * 10 + (text[at] - '0');
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-enum class Spelling
-{
-    Good,
-    /// A number outside the column's options: kept only where the record holds it already.
-    Unusual,
-    Bad,
-};
-
-/// `cell` as the database spells a value of `column`; `why` when the column cannot take it.
-Spelling Spell(const CsvColumn& column, const std::string& cell, std::string& spelled, std::string& why)
-{
-    const std::string quoted = "“" + cell + "”";
-    if (column.kind == FieldKind::Text) {
-        if (column.roomBytes > 0 && cell.size() > column.roomBytes) {
-            why = quoted + "有 " + std::to_string(cell.size()) + " 字节，最多 " +
-                  std::to_string(column.roomBytes) + " 字节";
-            return Spelling::Bad;
-        }
-        if (column.roomChars > 0 && CharacterCount(cell) > column.roomChars) {
-            why = quoted + "有 " + std::to_string(CharacterCount(cell)) + " 个字符，最多 " +
-                  std::to_string(column.roomChars) + " 个字符";
-            return Spelling::Bad;
-        }
-        spelled = cell;
-        return Spelling::Good;
-    }
-    spelled = Trimmed(cell);
-    Spelling outsideOptions = Spelling::Bad;
-    if (column.kind == FieldKind::Flag) {
-        spelled = Lowered(spelled);
-    } else {
-        long long number = 0;
-        if (!ParseWhole(spelled, number) || number < column.minimum || number > column.maximum) {
-            why = quoted + "不是 " + std::to_string(column.minimum) + " 到 " +
-                  std::to_string(column.maximum) + " 之间的整数";
-            return Spelling::Bad;
-        }
-        spelled = std::to_string(number);
-        outsideOptions = Spelling::Unusual;
-    }
-    if (!column.options.empty() &&
-        std::find(column.options.begin(), column.options.end(), spelled) == column.options.end()) {
-        why = quoted + "不是可选的值（" + MessageList(column.options) + "）";
-        return outsideOptions;
-    }
-    return Spelling::Good;
-}
 
 /// The cells of `row` that tell its record apart, joined.
 std::string KeyOf(const CsvListLayout& layout, const CsvRow& row)
@@ -131,10 +43,11 @@ std::string RowName(std::size_t rowNumber)
 /// Whether `header` names a column of `column` (its label or one of its aliases).
 bool Names(const CsvColumn& column, const std::string& header)
 {
-    const std::string name = Trimmed(header);
+    const std::string name = CellText::Trimmed(header);
     return column.label == name ||
-           std::any_of(column.aliases.begin(), column.aliases.end(),
-                       [&name](const std::string& a) { return Lowered(a) == Lowered(name); });
+           std::any_of(column.aliases.begin(), column.aliases.end(), [&name](const std::string& a) {
+               return CellText::Lowered(a) == CellText::Lowered(name);
+           });
 }
 
 /// Whether every cell of `record` names a column of the list, as a header row does.
@@ -173,12 +86,6 @@ void DropEmptyEnd(std::vector<std::vector<std::string>>& records)
 }
 
 } // namespace
-
-bool CCsvSheet::SpellCell(const CsvColumn& column, const std::string& cell, std::string& spelled,
-                          std::string& why)
-{
-    return Spell(column, cell, spelled, why) == Spelling::Good;
-}
 
 QByteArray CCsvSheet::Export(const CCfgData& cfg, CsvList list)
 {
@@ -304,7 +211,7 @@ bool CCsvSheet::ReadHeader(const std::vector<std::string>& header, std::vector<s
     const CsvListLayout& layout = CsvListLayoutOf(m_list);
     m_placeOf.assign(layout.columns.size(), -1);
     for (std::size_t place = 0; place < header.size(); ++place) {
-        const std::string name = Trimmed(header[place]);
+        const std::string name = CellText::Trimmed(header[place]);
         const auto column = std::find_if(layout.columns.begin(), layout.columns.end(),
                                          [&name](const CsvColumn& c) { return Names(c, name); });
         const std::string where = "第 1 行第 " + std::to_string(place + 1) + " 列";
@@ -359,13 +266,14 @@ void CCsvSheet::ReadRow(const std::vector<std::string>& cells, std::size_t rowNu
         const auto place = static_cast<std::size_t>(m_placeOf[index]);
         const std::string cell = place < cells.size() ? cells[place] : std::string();
         std::string why;
-        const Spelling spelling = Spell(column, cell, row[index], why);
-        if (spelling == Spelling::Bad) {
-            problems.push_back(RowName(rowNumber) + "“" + Trimmed(header[place]) + "”列：" + why);
+        const CellSpelling spelling = column.Spell(cell, row[index], why);
+        if (spelling == CellSpelling::Bad) {
+            problems.push_back(RowName(rowNumber) + "“" + CellText::Trimmed(header[place]) + "”列：" + why);
             good = false;
-        } else if (spelling == Spelling::Unusual) {
+        } else if (spelling == CellSpelling::Unusual) {
             // What the database holds outside the options comes back unchanged from an export.
-            unusual.emplace_back(index, RowName(rowNumber) + "“" + Trimmed(header[place]) + "”列：" + why);
+            unusual.emplace_back(index,
+                                 RowName(rowNumber) + "“" + CellText::Trimmed(header[place]) + "”列：" + why);
         }
     }
     if (!good)

@@ -25,12 +25,6 @@ public:
     /// At most this many problems are told, so that the message fits a screen.
     static constexpr std::size_t kProblemsTold = 20;
 
-    /// `cell` as the database spells a value of `column`, going to `spelled`; false, with `why`
-    /// naming the value and what the column takes, when the column cannot take it or it is
-    /// not one of the column's options.
-    static bool SpellCell(const CsvColumn& column, const std::string& cell, std::string& spelled,
-                          std::string& why);
-
     /// `list` of `cfg` as a CSV file's bytes: the grids' names in the header, one row per
     /// record (extensions by number), UTF-8 with a byte-order mark.
     static QByteArray Export(const CCfgData& cfg, CsvList list);
