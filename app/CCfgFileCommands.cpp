@@ -59,9 +59,10 @@ const CCfgFileCommands::FileKind& SheetFiles()
 
 } // namespace
 
-CCfgFileCommands::CCfgFileCommands(QWidget* window, CCfgDocument& document, RefreshPages refreshPages)
-    : QObject(window), m_window(window), m_document(document), m_refreshPages(std::move(refreshPages)),
-      m_folder(CFileChooser::LastFolder())
+CCfgFileCommands::CCfgFileCommands(QWidget* window, CCfgDocument& document, IOtlConnection& db,
+                                   RefreshPages refreshPages)
+    : QObject(window), m_window(window), m_db(db), m_document(document),
+      m_refreshPages(std::move(refreshPages)), m_folder(CFileChooser::LastFolder())
 {
 }
 
@@ -100,7 +101,7 @@ void CCfgFileCommands::OnExportCfg()
     const QString path = ChooseFile(true, QStringLiteral("导出配置到文件"), ConfigurationFiles());
     if (path.isEmpty())
         return;
-    CCfgFileSession session(*IOtlConnection::getInstance());
+    CCfgFileSession session(m_db);
     std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !session.Export(path, error)) {
         ShowFailure(m_window, "配置导出失败：" + error);
@@ -117,7 +118,7 @@ void CCfgFileCommands::OnCompareCfg()
     const QString path = ChooseFile(false, QStringLiteral("选择要比较的配置文件"), ConfigurationFiles());
     if (path.isEmpty())
         return;
-    CCfgFileSession session(*IOtlConnection::getInstance());
+    CCfgFileSession session(m_db);
     std::string error;
     if (session.ReadFile(path, error))
         error = ReadDatabase(session, CfgLoadUse::ReadOnly);
@@ -160,7 +161,7 @@ void CCfgFileCommands::OnExportSheet()
                                     SheetFiles(), QString::fromUtf8(layout.title));
     if (path.isEmpty())
         return;
-    CCfgFileSession session(*IOtlConnection::getInstance());
+    CCfgFileSession session(m_db);
     std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);
     if (!error.empty() || !session.ExportSheet(choice.List(), path, error)) {
         ShowFailure(m_window, "表格导出失败：" + error);
@@ -188,7 +189,7 @@ void CCfgFileCommands::OnImportSheet()
         const CBusyScope busy(m_window, QStringLiteral("正在检查表格..."));
         read = sheet.Read(path, choice.List(), error);
     }
-    CCfgFileSession session(*IOtlConnection::getInstance());
+    CCfgFileSession session(m_db);
     if (read)
         error = ReadDatabase(session, CfgLoadUse::Edit);
     if (!error.empty() || !session.TakeSheet(sheet, choice.Mode(), error)) {
@@ -205,7 +206,7 @@ void CCfgFileCommands::OnImportSheet()
 
 void CCfgFileCommands::ImportFile(const QString& path)
 {
-    CCfgFileSession session(*IOtlConnection::getInstance());
+    CCfgFileSession session(m_db);
     std::string error;
     if (!session.ReadFile(path, error)) {
         ShowFailure(m_window, "配置导入失败：" + error + "\r\n未写入任何内容。");
@@ -305,7 +306,7 @@ void CCfgFileCommands::WriteAfterQuestion(CCfgFileSession& session, const QStrin
 
 void CCfgFileCommands::OnConvertForCluster()
 {
-    IOtlConnection& db = *IOtlConnection::getInstance();
+    IOtlConnection& db = m_db;
     CCfgFileSession session(db);
     std::vector<CCfgClusterConversion::Table> tables;
     std::string error = ReadDatabase(session, CfgLoadUse::ReadOnly);

@@ -38,7 +38,7 @@ public:
     using RefreshPages = std::function<void(const std::vector<CfgGroup>& replaced)>;
 
     /// An import writes into `document`; `refreshPages` then makes the pages show its store afresh.
-    CCfgFileCommands(QWidget* window, CCfgDocument& document, RefreshPages refreshPages);
+    CCfgFileCommands(QWidget* window, CCfgDocument& document, IOtlConnection& db, RefreshPages refreshPages);
 
     void OnExportCfg();
     void OnImportCfg();
@@ -70,6 +70,7 @@ private:
     QString Heading(const QString& path) const;
 
     QWidget* m_window;
+    IOtlConnection& m_db;
     CCfgDocument& m_document;
     RefreshPages m_refreshPages;
     QString m_folder;

@@ -2,7 +2,7 @@
 
 #include "config/document/CfgLoadReport.h"
 #include "db/CDsnSettings.h"
-#include "db/IOtlConnection.h"
+#include "db/ServerRole.h"
 
 CDataSourceLine::CDataSourceLine(QWidget* parent) : QLabel(parent)
 {
@@ -10,7 +10,7 @@ CDataSourceLine::CDataSourceLine(QWidget* parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
 }
 
-void CDataSourceLine::Show(const CfgLoadReport& loaded)
+void CDataSourceLine::Show(const ServerRole& role, const CfgLoadReport& loaded)
 {
     DsnValues values;
     CDsnSettings::Read(values);
@@ -19,8 +19,7 @@ void CDataSourceLine::Show(const CfgLoadReport& loaded)
     // that cannot be one transaction.
     const QString engine =
         loaded.SomeNotTransactional() ? QStringLiteral("（MyISAM：保存不是原子的）") : QString();
-    setText(QStringLiteral("数据源：") + dsn +
-            QString::fromStdString(IOtlConnection::getInstance()->Role().Note()) + engine);
+    setText(QStringLiteral("数据源：") + dsn + QString::fromStdString(role.Note()) + engine);
     setToolTip(
         QStringLiteral("保存将写入数据源 %1（用户 %2）").arg(dsn, QString::fromStdString(values.user)));
 }

@@ -29,9 +29,11 @@ bool CTarvexApp::InitInstance()
         GetCfgDb()->LoadCfg(progress);
     }
 
-    CTarvexDlg mainWindow(*GetCfgDocument());
+    // The connection the data source dialog opened: the window reads and writes through it.
+    IOtlConnection& db = *IOtlConnection::getInstance();
+    CTarvexDlg mainWindow(*GetCfgDocument(), db);
     // Empty pages need a word on why: no tables yet, or a group that could not be read.
-    const std::string advice = CfgLoadAdvice(*IOtlConnection::getInstance(), GetCfgDocument()->LoadReport());
+    const std::string advice = CfgLoadAdvice(db, GetCfgDocument()->LoadReport());
     if (!advice.empty()) {
         QTimer::singleShot(0, &mainWindow, [&mainWindow, advice] {
             ShowMessage(&mainWindow, advice, kApplicationTitle, MsgButtons::Ok, MsgIcon::Exclamation);

@@ -54,7 +54,8 @@ QPushButton* NewButton(QWidget* parent, const QString& text, const QString& obje
 
 } // namespace
 
-CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent), m_document(document)
+CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* parent)
+    : QDialog(parent), m_document(document), m_db(db)
 {
     setObjectName(QStringLiteral("CTarvexDlg"));
     setWindowTitle(QStringLiteral("Tarvex"));
@@ -145,7 +146,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, QWidget* parent) : QDialog(parent
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_unsaved, &CUnsavedGroups::Refresh);
     // What an undo or a paste shows is filtered as the find bar asks.
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_finder, &CPageFinder::PageSwitched);
-    m_cfgFiles = new CCfgFileCommands(this, m_document, [this](const std::vector<CfgGroup>& replaced) {
+    m_cfgFiles = new CCfgFileCommands(this, m_document, m_db, [this](const std::vector<CfgGroup>& replaced) {
         // The pages of the groups not written keep their unsaved edits.
         m_editsAroundImport.PutBack(m_document, replaced);
         RebuildPages();
@@ -412,7 +413,7 @@ bool CTarvexDlg::SaveGroupPage(int group)
     switch (group) {
     case 1:
         m_pageSys->UpdateCfg(m_document.Store());
-        saved = SaveGroupAsking(this, m_document, CfgGroup::System, "中间件配置信息保存成功",
+        saved = SaveGroupAsking(this, m_db, m_document, CfgGroup::System, "中间件配置信息保存成功",
                                 "中间件配置信息保存失败, ");
         break;
     case 2:
@@ -422,12 +423,12 @@ bool CTarvexDlg::SaveGroupPage(int group)
             break;
         }
         m_pageDevShown->UpdateCfg(m_document.Store());
-        saved = SaveGroupAsking(this, m_document, CfgGroup::Device, "设备配置信息保存成功",
+        saved = SaveGroupAsking(this, m_db, m_document, CfgGroup::Device, "设备配置信息保存成功",
                                 "设备配置信息保存失败, ");
         break;
     case 3:
         m_pageLine->UpdateCfg(m_document.Store());
-        saved = SaveGroupAsking(this, m_document, CfgGroup::Lines, "线路配置信息保存成功",
+        saved = SaveGroupAsking(this, m_db, m_document, CfgGroup::Lines, "线路配置信息保存成功",
                                 "线路配置信息保存失败, ");
         break;
     default:
@@ -531,7 +532,7 @@ void CTarvexDlg::OnAbout()
 
 void CTarvexDlg::OnDbInit()
 {
-    CDialogDbInit dialog(this);
+    CDialogDbInit dialog(m_db, this);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     // The pages show the tables as the initialisation left them; what the user had typed and
@@ -572,7 +573,7 @@ void CTarvexDlg::ReadDatabase(MsgAnswer edits)
     CKeptEdits kept;
     if (edits == MsgAnswer::Keep)
         kept.Take(m_document, m_unsaved->Groups(), [this](CfgGroup group) { return PageOf(group); });
-    IOtlConnection& db = *IOtlConnection::getInstance();
+    IOtlConnection& db = m_db;
     CCfgData cfg;
     CfgLoadReport report;
     {
@@ -592,5 +593,5 @@ void CTarvexDlg::ReadDatabase(MsgAnswer edits)
 
 void CTarvexDlg::ShowDataSource()
 {
-    m_dataSource->Show(m_document.LoadReport());
+    m_dataSource->Show(m_db.Role(), m_document.LoadReport());
 }

@@ -13,6 +13,7 @@ class CDataSourceLine;
 class CDeviceHint;
 class CGroupTiles;
 class CCfgDocument;
+class IOtlConnection;
 class CCfgChanges;
 class CUnsavedGroups;
 class CCfgFileCommands;
@@ -35,8 +36,9 @@ class CTarvexDlg : public QDialog
     Q_OBJECT
 
 public:
-    /// `document`: what the pages show and the saves write; it outlives the window.
-    explicit CTarvexDlg(CCfgDocument& document, QWidget* parent = nullptr);
+    /// `document`: what the pages show and the saves write; `db`: where they read and write.
+    /// Both outlive the window.
+    explicit CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* parent = nullptr);
 
     /// Shows group 1 (middleware), 2 (device) or 3 (lines), or 0: none; the group on show
     /// stays as it is.
@@ -103,6 +105,7 @@ private:
     bool ConfirmExit();
 
     CCfgDocument& m_document;
+    IOtlConnection& m_db;
     CKeptEdits m_editsAroundImport;
     int m_nCurGroup = 0;
     CGroupTiles* m_tiles;

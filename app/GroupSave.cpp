@@ -9,8 +9,8 @@
 #include "db/IOtlConnection.h"
 #include "dialogs/CDialogCfgChanges.h"
 
-bool SaveGroupAsking(QWidget* window, CCfgDocument& document, CfgGroup group, const char* success,
-                     const char* failure)
+bool SaveGroupAsking(QWidget* window, IOtlConnection& db, CCfgDocument& document, CfgGroup group,
+                     const char* success, const char* failure)
 {
     CfgWriteOutcome outcome;
     {
@@ -24,7 +24,7 @@ bool SaveGroupAsking(QWidget* window, CCfgDocument& document, CfgGroup group, co
                         "覆盖：用本页的内容替换数据库中的这些修改。取消：不写入任何内容，本页的修改保留。"));
             });
         });
-        outcome = CCfgWriter::Save(*IOtlConnection::getInstance(), document, group, &question);
+        outcome = CCfgWriter::Save(db, document, group, &question);
     }
     // The user chose to write nothing over a colleague's changes: nothing more to say.
     if (outcome.result == CfgWriteOutcome::Result::Declined)

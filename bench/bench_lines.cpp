@@ -15,6 +15,7 @@
 #include "config/document/CCfgDocument.h"
 #include "controls/CPropertyGridCtrl.h"
 #include "controls/UserMessage.h"
+#include "db/IOtlConnection.h"
 #include "pages/CDialogCfgLine.h"
 
 #include <QApplication>
@@ -128,7 +129,7 @@ int main(int argc, char* argv[])
     const double openMs = Best([] {
         FillLargeLines(*GetCfgData());
         return Timed([] {
-            CTarvexDlg window(*GetCfgDocument());
+            CTarvexDlg window(*GetCfgDocument(), *IOtlConnection::getInstance());
             window.show();
             Settle();
             window.ShowGroup(3);

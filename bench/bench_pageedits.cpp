@@ -17,6 +17,7 @@
 #include "config/database/CCfgDb.h"
 #include "config/document/CCfgDocument.h"
 #include "controls/UserMessage.h"
+#include "db/IOtlConnection.h"
 #include "pages/CCfgDialog.h"
 #include "pages/CGridExten.h"
 #include "pages/CGridSipAccount.h"
@@ -62,7 +63,7 @@ struct LinesWindow
             adjust(*GetCfgData());
         for (CfgGroup group : kCfgGroups)
             GetCfgDocument()->SetReference(group, *GetCfgData());
-        window = std::make_unique<CTarvexDlg>(*GetCfgDocument());
+        window = std::make_unique<CTarvexDlg>(*GetCfgDocument(), *IOtlConnection::getInstance());
         window->show();
         window->activateWindow();
         Settle();

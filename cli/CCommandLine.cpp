@@ -39,10 +39,10 @@ int Fail(const std::string& message)
 
 /// Connects as the window does and reads the whole configuration into `session`.
 /// `noPassword`: none was given and none could be asked for.
-bool ConnectAndRead(const DsnValues& source, bool noPassword, CfgLoadUse use, CCfgFileSession& session,
-                    std::string& error)
+bool ConnectAndRead(IOtlConnection& db, const DsnValues& source, bool noPassword, CfgLoadUse use,
+                    CCfgFileSession& session, std::string& error)
 {
-    IOtlConnection* connection = IOtlConnection::getInstance();
+    IOtlConnection* connection = &db;
     std::string connectError;
     if (!connection->ConnectDsnToRead(source.dsn, source.user, source.password, connectError)) {
         error = "无法连接数据源 " + source.dsn + "：" + connectError;
@@ -173,6 +173,7 @@ struct Options
 /// A command as given: its words after the command's own, and the options.
 struct Given
 {
+    IOtlConnection& db;
     const QCommandLineParser& parser;
     const Options& options;
     QStringList words;
@@ -182,7 +183,7 @@ struct Given
         bool noPassword = false;
         return CommandSource::Resolve(parser, options.dsn, options.user, options.passwordFile, source,
                                       noPassword, error) &&
-               ConnectAndRead(source, noPassword, use, session, error);
+               ConnectAndRead(db, source, noPassword, use, session, error);
     }
 };
 
@@ -190,7 +191,7 @@ struct Given
 int RunFileCommand(const Given& given, bool exporting, bool importing)
 {
     const QString file = given.words.at(0);
-    CCfgFileSession session(*IOtlConnection::getInstance());
+    CCfgFileSession session(given.db);
     DsnValues source;
     std::string error;
     // A broken file is refused before a login.
@@ -214,7 +215,7 @@ int RunSheetCommand(const Given& given, bool exporting)
     const QString file = given.words.at(1);
     const bool replace = given.parser.isSet(given.options.replace);
     CCsvSheet sheet;
-    CCfgFileSession session(*IOtlConnection::getInstance());
+    CCfgFileSession session(given.db);
     DsnValues source;
     std::string error;
     // A broken file is refused before a login.
@@ -234,7 +235,7 @@ int RunSheetCommand(const Given& given, bool exporting)
 /// convert-innodb: the configuration tables to InnoDB, after a backup of every group.
 int ConvertForCluster(const Given& given)
 {
-    IOtlConnection& db = *IOtlConnection::getInstance();
+    IOtlConnection& db = given.db;
     CCfgFileSession session(db);
     DsnValues source;
     std::vector<CCfgClusterConversion::Table> tables;
@@ -461,5 +462,6 @@ int CCommandLine::Run(int argc, char* argv[])
     const Command* command = CommandOf(arguments.value(0));
     if (!command || arguments.size() != command->ArgumentCount() + 1)
         return Fail(Usage());
-    return command->run(Given{parser, options, arguments.mid(1)});
+    // The one connection of the process, handed to the command.
+    return command->run(Given{*IOtlConnection::getInstance(), parser, options, arguments.mid(1)});
 }

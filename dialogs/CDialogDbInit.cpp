@@ -40,7 +40,7 @@ bool Confirmed(QWidget* owner)
 
 } // namespace
 
-CDialogDbInit::CDialogDbInit(QWidget* parent) : QDialog(parent)
+CDialogDbInit::CDialogDbInit(IOtlConnection& db, QWidget* parent) : QDialog(parent), m_db(db)
 {
     setObjectName(QStringLiteral("CDialogDbInit"));
     setWindowTitle(QStringLiteral("数据库初始化"));
@@ -90,7 +90,7 @@ CDialogDbInit::CDialogDbInit(QWidget* parent) : QDialog(parent)
     m_cbDbType->addItem(QStringLiteral("SQLServer"));
     m_cbDbType->addItem(QStringLiteral("MySQL"));
     m_cbDbType->addItem(QStringLiteral("Oracle"));
-    switch (IOtlConnection::getInstance()->GetDbType()) {
+    switch (m_db.GetDbType()) {
     case DbTypeSqlServer:
         m_cbDbType->setCurrentIndex(EntrySqlServer);
         break;
@@ -137,7 +137,7 @@ void CDialogDbInit::OnOK()
     }
     // A server that takes no writes is refused before the question; a No leaves the dialog
     // open, so the choice can be corrected or cancelled.
-    IOtlConnection& db = *IOtlConnection::getInstance();
+    IOtlConnection& db = m_db;
     bool reconnected = false;
     std::string error;
     {

@@ -15,7 +15,8 @@ class CDialogDbInit : public QDialog
     Q_OBJECT
 
 public:
-    explicit CDialogDbInit(QWidget* parent = nullptr);
+    /// `db`: the connection whose database it prepares.
+    explicit CDialogDbInit(IOtlConnection& db, QWidget* parent = nullptr);
 
     /// Runs the dialog. QDialog::Accepted once the set-up has run, whatever its outcome (the
     /// report tells that); QDialog::Rejected when cancelled.
@@ -32,6 +33,7 @@ private:
     bool m_bCreateCfg = false;
     bool m_bCreateStat = false;
 
+    IOtlConnection& m_db;
     QComboBox* m_cbDbType;
     QCheckBox* m_chkCreateCfg;
     QCheckBox* m_chkCreateStat;

@@ -161,7 +161,7 @@ private Q_SLOTS:
         std::string error;
         QVERIFY2(IOtlConnection::getInstance()->Connect(Through(proxy), error), error.c_str());
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.findChild<QComboBox*>(QStringLiteral("cbDbType"))->setCurrentIndex(1);

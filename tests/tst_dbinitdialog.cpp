@@ -137,7 +137,7 @@ private Q_SLOTS:
     void form()
     {
         RecordingConnection connection(DbTypeMySql);
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("数据库初始化"));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("labelDbType"))->text(),
                  QStringLiteral("数据库类型："));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QFETCH(int, dbType);
         QFETCH(QString, selected);
         RecordingConnection connection(dbType);
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         QCOMPARE(Combo(&dialog)->currentText(), selected);
         QVERIFY(connection.Calls().empty());
     }
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         RecordingConnection connection(DbTypeMySql);
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         Choose(&dialog, dbType, cfg, stat);
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         RecordingConnection connection(DbTypeMySql);
         MessageRecorder messages;
         messages.QueueAnswer(MsgAnswer::No);
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         Choose(&dialog, 1, true, true);
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         RecordingConnection connection(DbTypeMySql);
         const MessageHandler before = SetMessageHandler(ShowMessageBox);
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         Choose(&dialog, 1, true, true);
         bool noFocused = false;
@@ -298,7 +298,7 @@ private Q_SLOTS:
         });
         IOtlConnection* const before = installer ? IOtlConnection::setInstance(account.get()) : nullptr;
         const bool madeReadOnly = duringTheQuestion || readOnly(true);
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         Choose(&dialog, 1, true, false);
         ClickButton(&dialog, "btnOk");
@@ -327,7 +327,7 @@ private Q_SLOTS:
             ClickButton(modal, "btnOk");
         };
 
-        CDialogDbInit first;
+        CDialogDbInit first(*IOtlConnection::getInstance());
         WhenModalOpens(tickBoth);
         QCOMPARE(first.DoModal(), int(QDialog::Accepted));
         QCOMPARE(Texts(messages),
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(TestDatabase::Run({"INSERT INTO conf_line (id, type, value) VALUES (8001, 0, 'x')",
                                    "INSERT INTO stat_callid VALUES (2, 'other', 5)"}));
         messages.Clear();
-        CDialogDbInit second;
+        CDialogDbInit second(*IOtlConnection::getInstance());
         WhenModalOpens(tickBoth);
         QCOMPARE(second.DoModal(), int(QDialog::Accepted));
         // One report, which names the backup of what the tables held and says why.
@@ -412,7 +412,7 @@ private Q_SLOTS:
             setUp.insert(setUp.end(), {"DROP TABLE stat_callid", "CREATE VIEW stat_callid AS SELECT 1 AS x"});
         QVERIFY(TestDatabase::Run(setUp));
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         Choose(&dialog, 1, true, true);
 
@@ -488,7 +488,7 @@ private Q_SLOTS:
             connection.FailWhen([prefix](const std::string& sql) { return sql.rfind(prefix, 0) == 0; },
                                 "refused");
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         Choose(&dialog, 0, cfg, stat);
 
@@ -504,7 +504,7 @@ private Q_SLOTS:
     {
         RecordingConnection connection(DbTypeSqlServer);
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         Choose(&dialog, 1, true, false);
 
@@ -518,7 +518,7 @@ private Q_SLOTS:
     // Every button and check box has a mnemonic, and each reaches its control.
     void mnemonics()
     {
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         const QStringList dead = DeadMnemonics(&dialog) + UnmarkedButtons(&dialog);
@@ -529,7 +529,7 @@ private Q_SLOTS:
     {
         RecordingConnection connection(DbTypeSqlServer);
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         // Escape cancels from any control: nothing typed is lost, nothing is run.
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QFETCH(bool, runs);
         RecordingConnection connection(DbTypeSqlServer);
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         Choose(&dialog, 0, true, true);
@@ -605,7 +605,7 @@ private Q_SLOTS:
         QFETCH(bool, closeBox);
         RecordingConnection connection(DbTypeMySql);
         MessageRecorder messages;
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         WhenModalOpens([closeBox](QWidget* modal) {
             Choose(modal, 1, true, true);
             if (closeBox)
@@ -621,7 +621,7 @@ private Q_SLOTS:
     // Tab follows the screen: top to bottom, left to right within a row, and round again.
     void tabFollowsTheScreen()
     {
-        CDialogDbInit dialog;
+        CDialogDbInit dialog(*IOtlConnection::getInstance());
         const auto [walked, onScreen] = TabRoundAndScreenOrder(dialog);
         QVERIFY(onScreen.size() > 4);
         QCOMPARE(walked, onScreen);

@@ -168,7 +168,7 @@ private Q_SLOTS:
         const QString sameName = CopyOfProgram(folder, QCoreApplication::applicationName());
         QVERIFY(!sameName.isEmpty());
 
-        CTarvexDlg mainWindow(*GetCfgDocument());
+        CTarvexDlg mainWindow(*GetCfgDocument(), *IOtlConnection::getInstance());
         mainWindow.showMinimized();
         QVERIFY(mainWindow.isMinimized());
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(squatter.open(QIODevice::WriteOnly));
         squatter.close();
         QFile::setPermissions(shared, QFile::Permissions());
-        CTarvexDlg mainWindow(*GetCfgDocument());
+        CTarvexDlg mainWindow(*GetCfgDocument(), *IOtlConnection::getInstance());
         QVERIFY(QFileInfo::exists(marker));
         QVERIFY(CSingleInstance::ActivateRunning(appName));
         QTRY_COMPARE(mainWindow.Marker().ActivationCount(), 1);
@@ -231,7 +231,7 @@ private Q_SLOTS:
         std::unique_ptr<CTarvexDlg> mainWindow;
         QProcess first;
         if (mainWindowOpen) {
-            mainWindow = std::make_unique<CTarvexDlg>(*GetCfgDocument());
+            mainWindow = std::make_unique<CTarvexDlg>(*GetCfgDocument(), *IOtlConnection::getInstance());
             mainWindow->show();
         } else {
             // A first instance of the same program that has not got past its data source dialog.

@@ -4,6 +4,7 @@
 #include "config/database/CCfgDb.h"
 #include "config/document/CCfgDocument.h"
 #include "controls/CButtonST.h"
+#include "db/IOtlConnection.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -12,7 +13,7 @@
 /// The main window shown for a test, and the ways a test reaches its controls by name.
 struct MainWindowHost
 {
-    CTarvexDlg dialog{*GetCfgDocument()};
+    CTarvexDlg dialog{*GetCfgDocument(), *IOtlConnection::getInstance()};
 
     MainWindowHost() { dialog.show(); }
     bool Exposed() { return QTest::qWaitForWindowExposed(&dialog); }
