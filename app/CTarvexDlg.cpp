@@ -136,13 +136,13 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
     m_dataSource->setGeometry(m_dataSourceBase);
     ShowDataSource();
 
+    m_unsaved = new CUnsavedGroups(this, m_document, [this](CfgGroup group) { return PageOf(group); });
+    connect(m_unsaved, &CUnsavedGroups::Changed, this, &CTarvexDlg::ShowUnsavedMarks);
     CreatePages();
     setMinimumSize(sizeHint());
     resize(sizeHint());
     WindowPlace::Restore(this);
     InitPages();
-    m_unsaved = new CUnsavedGroups(this, m_document, [this](CfgGroup group) { return PageOf(group); });
-    connect(m_unsaved, &CUnsavedGroups::Changed, this, &CTarvexDlg::ShowUnsavedMarks);
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_unsaved, &CUnsavedGroups::Refresh);
     // What an undo or a paste shows is filtered as the find bar asks.
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_finder, &CPageFinder::PageSwitched);
@@ -285,6 +285,7 @@ void CTarvexDlg::CreatePages()
     for (CCfgDialog* page : Pages()) {
         PlacePage(page, area);
         page->StartHistory();
+        m_unsaved->Watch(page);
     }
 }
 

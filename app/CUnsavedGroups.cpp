@@ -6,43 +6,20 @@
 #include "config/document/CCfgDocument.h"
 #include "pages/CCfgDialog.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QWidget>
 
-namespace {
-
-// Long enough that typing a word costs one comparison, short enough to look immediate.
-constexpr int kSettleMs = 250;
-
-bool MayEdit(QEvent::Type type)
+CUnsavedGroups::CUnsavedGroups(QWidget* window, const CCfgDocument& document, PageOf pageOf)
+    : QObject(window), m_document(document), m_pageOf(std::move(pageOf))
 {
-    switch (type) {
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-    case QEvent::Drop:
-    case QEvent::InputMethod:
-        return true;
-    default:
-        return false;
-    }
 }
 
-} // namespace
-
-CUnsavedGroups::CUnsavedGroups(QWidget* window, const CCfgDocument& document, PageOf pageOf)
-    : QObject(window), m_window(window), m_document(document), m_pageOf(std::move(pageOf))
+void CUnsavedGroups::Watch(CCfgDialog* page)
 {
-    m_later.setSingleShot(true);
-    m_later.setInterval(kSettleMs);
-    connect(&m_later, &QTimer::timeout, this, &CUnsavedGroups::Refresh);
-    qApp->installEventFilter(this);
+    connect(page, &CCfgDialog::ContentChanged, this, &CUnsavedGroups::Refresh);
 }
 
 void CUnsavedGroups::Refresh()
 {
-    m_later.stop();
     // Each page copies itself over its group of the store, as a save would, into a copy of
     // its own: one comparison then tells all three groups, and the store is left as it is.
     CCfgData edited;
@@ -74,12 +51,4 @@ std::vector<CfgGroup> CUnsavedGroups::Groups() const
             groups.push_back(group);
     }
     return groups;
-}
-
-bool CUnsavedGroups::eventFilter(QObject* watched, QEvent* event)
-{
-    if (MayEdit(event->type()) && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == m_window)
-        m_later.start();
-    return QObject::eventFilter(watched, event);
 }

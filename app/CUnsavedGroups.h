@@ -3,7 +3,6 @@
 #include "config/catalogue/CfgGroup.h"
 
 #include <QObject>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <vector>
@@ -14,8 +13,8 @@ class QWidget;
 
 /// Tells which groups' pages differ from what the database held when this process last read
 /// or wrote them. It compares content, not a flag that typing sets: an edit undone by hand
-/// leaves its group saved. It looks again shortly after the user types or clicks in the
-/// window, and whenever asked.
+/// leaves its group saved. It looks again when a page it watches says its content changed,
+/// and whenever asked.
 class CUnsavedGroups : public QObject
 {
     Q_OBJECT
@@ -26,6 +25,8 @@ public:
     using PageOf = std::function<CCfgDialog*(CfgGroup)>;
     CUnsavedGroups(QWidget* window, const CCfgDocument& document, PageOf pageOf);
 
+    /// Looks again whenever `page` says its content changed.
+    void Watch(CCfgDialog* page);
     /// Compares every group now, and says so when the answer changed.
     void Refresh();
     /// The groups that differed at the last comparison, in the order they are shown.
@@ -35,13 +36,8 @@ public:
 Q_SIGNALS:
     void Changed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    QWidget* m_window;
     const CCfgDocument& m_document;
     PageOf m_pageOf;
-    QTimer m_later;
     std::array<bool, 3> m_unsaved{};
 };

@@ -200,16 +200,21 @@ void CCfgDialog::StartHistory()
 bool CCfgDialog::NoteEdit()
 {
     m_noteLater->stop();
-    return m_history.Record(ShownState());
+    if (!m_history.Record(ShownState()))
+        return false;
+    Q_EMIT ContentChanged();
+    return true;
 }
 
 bool CCfgDialog::Undo()
 {
     NoteEdit();
     const CCfgData* state = m_history.Undo();
-    if (state)
-        ShowCopy(*state);
-    return state != nullptr;
+    if (!state)
+        return false;
+    ShowCopy(*state);
+    Q_EMIT ContentChanged();
+    return true;
 }
 
 bool CCfgDialog::Redo()
@@ -218,9 +223,11 @@ bool CCfgDialog::Redo()
     if (NoteEdit())
         return false;
     const CCfgData* state = m_history.Redo();
-    if (state)
-        ShowCopy(*state);
-    return state != nullptr;
+    if (!state)
+        return false;
+    ShowCopy(*state);
+    Q_EMIT ContentChanged();
+    return true;
 }
 
 bool CCfgDialog::CanUndo()
@@ -427,6 +434,8 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
             wheelEvent(static_cast<QWheelEvent*>(event));
             return true;
         }
+        // A turn over the box that has the focus may change its value: a step once it settles.
+        m_noteLater->start();
         return false;
     }
     case QEvent::KeyRelease:

@@ -92,6 +92,8 @@ public:
 Q_SIGNALS:
     /// Escape was pressed on the page outside an open cell editor.
     void EscapePressed();
+    /// What the page shows changed: an edit became a step, or a step was undone or redone.
+    void ContentChanged();
 
 protected:
     /// The widget that holds the page's controls; it is what moves when the page scrolls.
