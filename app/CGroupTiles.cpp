@@ -1,5 +1,6 @@
 #include "app/CGroupTiles.h"
 
+#include "config/catalogue/CfgGroups.h"
 #include "controls/CButtonST.h"
 #include "controls/CDialogUnits.h"
 
@@ -27,20 +28,21 @@ CGroupTiles::CGroupTiles(QWidget* form, const CDialogUnits& units) : QObject(for
 {
     const char* const names[][2] = {{"中间件", "btnSys"}, {"设备", "btnDev"}, {"线路", "btnLine"}};
     const int lefts[] = {0, 64, 127};
-    for (int group = 1; group <= 3; ++group) {
+    for (CfgGroup group : kCfgGroups) {
+        const auto index = static_cast<std::size_t>(group);
         auto* tile = new CButtonST(form);
-        tile->setObjectName(QString::fromLatin1(names[group - 1][1]));
-        tile->setText(QString::fromUtf8(names[group - 1][0]));
-        tile->setGeometry(units.Rect(lefts[group - 1], 0, 64, 14));
+        tile->setObjectName(QString::fromLatin1(names[index][1]));
+        tile->setText(QString::fromUtf8(names[index][0]));
+        tile->setGeometry(units.Rect(lefts[index], 0, 64, 14));
         connect(tile, &CButtonST::clicked, this, [this, group] { Q_EMIT Chosen(group); });
-        m_tiles[static_cast<std::size_t>(group - 1)] = tile;
+        m_tiles[index] = tile;
     }
 }
 
 void CGroupTiles::Init()
 {
     CButtonST* previous = nullptr;
-    for (int group = 1; group <= 3; ++group) {
+    for (CfgGroup group : kCfgGroups) {
         CButtonST* tile = Tile(group);
         tile->SetTransparent();
         tile->SetBorder(false, true);
@@ -52,9 +54,9 @@ void CGroupTiles::Init()
     }
 }
 
-void CGroupTiles::Select(int group, bool selected)
+void CGroupTiles::Select(CfgGroup group, bool selected)
 {
-    const GroupImages& images = kGroupImages[group - 1];
+    const GroupImages& images = kGroupImages[static_cast<std::size_t>(group)];
     // The selected group shows its in-image whether or not the mouse is over it.
     const QImage out = selected ? QImage() : QImage(QString::fromLatin1(images.out));
     Tile(group)->SetImages(QImage(QString::fromLatin1(images.in)), kTransparent, out, kTransparent);
@@ -62,12 +64,12 @@ void CGroupTiles::Select(int group, bool selected)
 
 void CGroupTiles::Mark(CfgGroup group, bool unsaved)
 {
-    CButtonST* tile = Tile(static_cast<int>(group) + 1);
+    CButtonST* tile = Tile(group);
     tile->SetMarked(unsaved);
     tile->setToolTip(unsaved ? QStringLiteral("有尚未保存的修改") : QString());
 }
 
 int CGroupTiles::Right() const
 {
-    return Tile(3)->geometry().right();
+    return Tile(CfgGroup::Lines)->geometry().right();
 }

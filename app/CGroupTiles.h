@@ -21,19 +21,19 @@ public:
 
     /// Sets the images and lays the tiles out, none selected.
     void Init();
-    /// Shows group 1, 2 or 3 as selected or not.
-    void Select(int group, bool selected);
+    /// Shows `group` as selected or not.
+    void Select(CfgGroup group, bool selected);
     /// Marks the tile of `group` as holding unsaved edits, or not.
     void Mark(CfgGroup group, bool unsaved);
     /// The right edge of the row.
     int Right() const;
 
 Q_SIGNALS:
-    /// Group 1, 2 or 3 was clicked.
-    void Chosen(int group);
+    /// The tile of `group` was clicked.
+    void Chosen(CfgGroup group);
 
 private:
-    CButtonST* Tile(int group) const { return m_tiles[static_cast<std::size_t>(group - 1)]; }
+    CButtonST* Tile(CfgGroup group) const { return m_tiles[static_cast<std::size_t>(group)]; }
 
     std::array<CButtonST*, 3> m_tiles{};
 };

@@ -1,5 +1,6 @@
 #include "app/CKeptEdits.h"
 
+#include "app/CGroupPages.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/document/CCfgDocument.h"
 #include "config/document/CfgEditMerge.h"
@@ -7,11 +8,12 @@
 
 #include <algorithm>
 
-void CKeptEdits::Take(const CCfgDocument& document, const std::vector<CfgGroup>& groups, const PageOf& pageOf)
+void CKeptEdits::Take(const CCfgDocument& document, const std::vector<CfgGroup>& groups,
+                      const CGroupPages& pages)
 {
     m_groups.clear();
     for (CfgGroup group : groups) {
-        CCfgDialog* page = pageOf(group);
+        CCfgDialog* page = pages.Of(group);
         if (!page)
             continue;
         // Each page copies itself as a save would.

@@ -3,11 +3,10 @@
 #include "config/catalogue/CfgGroup.h"
 #include "config/data/CCfgData.h"
 
-#include <functional>
 #include <vector>
 
-class CCfgDialog;
 class CCfgDocument;
+class CGroupPages;
 
 /// The unsaved edits of some groups' pages, taken before the document takes what the
 /// database or a file holds, and put back on top of it afterwards: each edit stays unsaved,
@@ -15,10 +14,8 @@ class CCfgDocument;
 class CKeptEdits
 {
 public:
-    using PageOf = std::function<CCfgDialog*(CfgGroup)>;
-
     /// Takes what the pages of `groups` show, with what the document last read or wrote.
-    void Take(const CCfgDocument& document, const std::vector<CfgGroup>& groups, const PageOf& pageOf);
+    void Take(const CCfgDocument& document, const std::vector<CfgGroup>& groups, const CGroupPages& pages);
     /// Puts the edits taken on what the document's store now holds, but for the `replaced`
     /// groups, whose pages are to show the new content; then forgets them.
     void PutBack(CCfgDocument& document, const std::vector<CfgGroup>& replaced);

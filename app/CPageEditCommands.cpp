@@ -1,6 +1,7 @@
 #include "app/CPageEditCommands.h"
 
 #include "app/CGridCommands.h"
+#include "app/CGroupPages.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/document/CCfgDocument.h"
 #include "controls/CFindBar.h"
@@ -16,9 +17,8 @@
 #include <QMimeData>
 
 CPageEditCommands::CPageEditCommands(QWidget* window, QMenuBar* menuBar, const CCfgDocument& document,
-                                     PageOf pageOf, ShownGroup shownGroup)
-    : QObject(window), m_window(window), m_document(document), m_pageOf(std::move(pageOf)),
-      m_shownGroup(std::move(shownGroup))
+                                     const CGroupPages& pages)
+    : QObject(window), m_window(window), m_document(document), m_pages(pages)
 {
     QMenu* edit = menuBar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("menuEdit"));
@@ -73,8 +73,7 @@ CPageEditCommands::CPageEditCommands(QWidget* window, QMenuBar* menuBar, const C
 
 CCfgDialog* CPageEditCommands::ShownPage() const
 {
-    CfgGroup group{};
-    return m_shownGroup(group) ? m_pageOf(group) : nullptr;
+    return m_pages.ShownPage();
 }
 
 CLineGrid* CPageEditCommands::CurrentGrid() const
@@ -161,7 +160,7 @@ void CPageEditCommands::OnRedo()
 
 void CPageEditCommands::OnRevert(CfgGroup group)
 {
-    CCfgDialog* page = m_pageOf(group);
+    CCfgDialog* page = m_pages.Of(group);
     if (!page)
         return;
     const std::string name = CfgGroupName(group);

@@ -3,7 +3,6 @@
 #include "config/catalogue/CfgGroup.h"
 
 #include <QObject>
-#include <functional>
 #include <vector>
 
 class CCfgDialog;
@@ -12,6 +11,7 @@ class CLineGrid;
 class QAction;
 class QMenu;
 class QMenuBar;
+class CGroupPages;
 class QWidget;
 
 /// The edit menu of the main window: undo and redo of the page on show; selecting, deleting,
@@ -22,13 +22,9 @@ class CPageEditCommands : public QObject
     Q_OBJECT
 
 public:
-    /// The page of a group, or null when there is none to show (see CTarvexDlg::PageOf).
-    using PageOf = std::function<CCfgDialog*(CfgGroup)>;
-    /// The group on show; false when none is.
-    using ShownGroup = std::function<bool(CfgGroup&)>;
-
-    CPageEditCommands(QWidget* window, QMenuBar* menuBar, const CCfgDocument& document, PageOf pageOf,
-                      ShownGroup shownGroup);
+    /// The commands work on the pages of `pages`.
+    CPageEditCommands(QWidget* window, QMenuBar* menuBar, const CCfgDocument& document,
+                      const CGroupPages& pages);
 
     /// The edit menu, for the commands of find.
     QMenu* Menu() const { return m_menu; }
@@ -63,7 +59,6 @@ private:
     QWidget* m_window;
     QMenu* m_menu;
     const CCfgDocument& m_document;
-    PageOf m_pageOf;
-    ShownGroup m_shownGroup;
+    const CGroupPages& m_pages;
     std::vector<QAction*> m_listCommands;
 };

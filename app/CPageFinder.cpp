@@ -1,5 +1,6 @@
 #include "app/CPageFinder.h"
 
+#include "app/CGroupPages.h"
 #include "controls/CFindBar.h"
 #include "pages/CCfgDialog.h"
 
@@ -7,8 +8,8 @@
 #include <QApplication>
 #include <QMenu>
 
-CPageFinder::CPageFinder(QWidget* form, QMenu* menu, QAction* before, ShownPage shownPage)
-    : QObject(form), m_bar(new CFindBar(form)), m_shownPage(std::move(shownPage))
+CPageFinder::CPageFinder(QWidget* form, QMenu* menu, QAction* before, const CGroupPages& pages)
+    : QObject(form), m_bar(new CFindBar(form)), m_pages(pages)
 {
     auto* find = new QAction(QStringLiteral("查找(&F)..."), menu);
     find->setObjectName(QStringLiteral("actionFind"));
@@ -45,7 +46,7 @@ void CPageFinder::OpenBar()
 
 void CPageFinder::FindOnPage(const QString& text)
 {
-    CCfgDialog* page = m_shownPage();
+    CCfgDialog* page = m_pages.ShownPage();
     if (m_searched && m_searched != page)
         m_searched->Find(QString());
     m_searched = page;

@@ -2,10 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 class CCfgDialog;
 class CFindBar;
+class CGroupPages;
 class QAction;
 class QMenu;
 class QWidget;
@@ -18,11 +18,9 @@ class CPageFinder : public QObject
     Q_OBJECT
 
 public:
-    /// The page on show, or null.
-    using ShownPage = std::function<CCfgDialog*()>;
-
-    /// The bar is made a child of `form`; its commands go in `menu` before `before`.
-    CPageFinder(QWidget* form, QMenu* menu, QAction* before, ShownPage shownPage);
+    /// The bar is made a child of `form`; its commands go in `menu` before `before`. It finds
+    /// on the page of `pages` on show.
+    CPageFinder(QWidget* form, QMenu* menu, QAction* before, const CGroupPages& pages);
 
     CFindBar* Bar() const { return m_bar; }
     /// Another page is on show, or the page shows other content: the last page searched shows
@@ -42,7 +40,7 @@ private:
     void CloseFromPage();
 
     CFindBar* m_bar;
-    ShownPage m_shownPage;
+    const CGroupPages& m_pages;
     /// The page the bar's text was last looked for on.
     QPointer<CCfgDialog> m_searched;
 };

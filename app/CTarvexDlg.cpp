@@ -4,6 +4,7 @@
 #include "app/CDataSourceLine.h"
 #include "app/CDatabaseMenu.h"
 #include "app/CDeviceHint.h"
+#include "app/CGroupPages.h"
 #include "app/CGroupTiles.h"
 #include "app/CPageEditCommands.h"
 #include "app/CPageFinder.h"
@@ -24,10 +25,6 @@
 #include "dialogs/CDialogDsn.h"
 #include "dialogs/CDialogProgress.h"
 #include "dialogs/CGuideDlg.h"
-#include "pages/CDialogCfgEhang.h"
-#include "pages/CDialogCfgFs.h"
-#include "pages/CDialogCfgIpo.h"
-#include "pages/CDialogCfgLine.h"
 #include "pages/CDialogCfgSys.h"
 
 #include <QApplication>
@@ -65,14 +62,10 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     auto* database = new CDatabaseMenu(menuBar, this);
-    m_editCommands = new CPageEditCommands(
-        this, menuBar, m_document, [this](CfgGroup group) { return PageOf(group); },
-        [this](CfgGroup& group) {
-            if (m_nCurGroup < 1)
-                return false;
-            group = static_cast<CfgGroup>(m_nCurGroup - 1);
-            return true;
-        });
+    // Made before the form and what it holds, so that it goes before them: nothing works on
+    // a page while the pages go.
+    m_pages = new CGroupPages(m_document, this);
+    m_editCommands = new CPageEditCommands(this, menuBar, m_document, *m_pages);
     QMenu* help = menuBar->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("menuHelp"));
     QAction* guide = help->addAction(QStringLiteral("使用说明(&G)"));
@@ -85,11 +78,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
     QWidget* form = m_form;
     m_finder = new CPageFinder(form, m_editCommands->Menu(),
                                m_editCommands->Menu()->findChild<QAction*>(QStringLiteral("actionSelectAll")),
-                               [this]() -> CCfgDialog* {
-                                   if (m_nCurGroup < 1)
-                                       return nullptr;
-                                   return PageOf(static_cast<CfgGroup>(m_nCurGroup - 1));
-                               });
+                               *m_pages);
     connect(m_finder, &CPageFinder::BarToggled, this, &CTarvexDlg::LayOutPages);
     form->setObjectName(QStringLiteral("form"));
     const CDialogUnits units(font());
@@ -136,7 +125,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
     m_dataSource->setGeometry(m_dataSourceBase);
     ShowDataSource();
 
-    m_unsaved = new CUnsavedGroups(this, m_document, [this](CfgGroup group) { return PageOf(group); });
+    m_unsaved = new CUnsavedGroups(this, m_document, *m_pages);
     connect(m_unsaved, &CUnsavedGroups::Changed, this, &CTarvexDlg::ShowUnsavedMarks);
     CreatePages();
     setMinimumSize(sizeHint());
@@ -153,7 +142,7 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
         m_unsaved->Refresh();
     });
 
-    connect(m_tiles, &CGroupTiles::Chosen, this, &CTarvexDlg::ShowGroup);
+    connect(m_tiles, &CGroupTiles::Chosen, this, [this](CfgGroup group) { Show(group); });
     connect(m_btnSave, &QPushButton::clicked, this, &CTarvexDlg::OnSave);
     connect(m_btnExit, &QPushButton::clicked, this, &CTarvexDlg::OnExit);
     connect(database, &CDatabaseMenu::DbInit, this, &CTarvexDlg::OnDbInit);
@@ -235,7 +224,7 @@ void CTarvexDlg::LayOutPages()
     m_finder->Bar()->setGeometry(inside.left(), area.bottom() + 1, inside.width(),
                                  inside.bottom() - area.bottom());
     const int taller = std::max(0, m_form->height() - m_formBase.height());
-    for (CCfgDialog* page : Pages()) {
+    for (CCfgDialog* page : m_pages->All()) {
         if (page) {
             page->SetExtraHeight(taller - (inside.height() - area.height()));
             page->setGeometry(area);
@@ -246,21 +235,7 @@ void CTarvexDlg::LayOutPages()
 void CTarvexDlg::InitPages()
 {
     m_tiles->Init();
-    ShowGroup(1);
-}
-
-CCfgDialog* CTarvexDlg::PageOf(CfgGroup group) const
-{
-    switch (group) {
-    case CfgGroup::System:
-        return m_pageSys;
-    case CfgGroup::Device:
-        // The page on show while in the group; else the one entering it would show.
-        return m_pageDevShown ? m_pageDevShown : SelectedDevicePage();
-    case CfgGroup::Lines:
-        return m_pageLine;
-    }
-    return nullptr;
+    Show(CfgGroup::System);
 }
 
 void CTarvexDlg::ShowUnsavedMarks()
@@ -271,112 +246,51 @@ void CTarvexDlg::ShowUnsavedMarks()
 
 void CTarvexDlg::CreatePages()
 {
-    // Every page fills itself from the store once, here; all three device pages are made,
-    // whichever device kind is in use, so the others keep their loaded values for Save.
-    m_pageSys = new CDialogCfgSys(m_document.Store(), m_form);
-    m_pageEhang = new CDialogCfgEhang(m_document.Store(), m_form);
-    m_pageIpo = new CDialogCfgIpo(m_document.Store(), m_form);
-    m_pageFs = new CDialogCfgFs(m_document.Store(), m_form);
-    m_devPages = {m_pageIpo, m_pageEhang, m_pageFs};
-    connect(m_pageSys, &CDialogCfgSys::DeviceTypeChosen, this, &CTarvexDlg::ShowDeviceHint);
-    m_pageLine = new CDialogCfgLine(m_document.Store(), m_form);
-
-    const QRect area = PageArea();
-    for (CCfgDialog* page : Pages()) {
-        PlacePage(page, area);
-        page->StartHistory();
+    m_pages->Create(m_form, PageArea(), m_frame->height() - m_frameBase.height());
+    connect(m_pages->Middleware(), &CDialogCfgSys::DeviceTypeChosen, this, &CTarvexDlg::ShowDeviceHint);
+    for (CCfgDialog* page : m_pages->All())
         m_unsaved->Watch(page);
-    }
-}
-
-std::array<CCfgDialog*, 5> CTarvexDlg::Pages() const
-{
-    return {m_pageSys, m_pageEhang, m_pageIpo, m_pageFs, m_pageLine};
 }
 
 void CTarvexDlg::RebuildPages()
 {
-    const int group = m_nCurGroup;
-    ShowGroup(0);
-    m_pageDevShown = nullptr;
-    for (CCfgDialog* page : Pages())
-        delete page;
+    const std::optional<CfgGroup> group = m_pages->Shown();
+    Show(std::nullopt);
+    m_pages->Destroy();
     CreatePages();
-    ShowGroup(group);
+    Show(group);
     ShowDeviceHint();
 }
 
-void CTarvexDlg::PlacePage(CCfgDialog* page, const QRect& area)
+int CTarvexDlg::CurrentGroup() const
 {
-    if (!page)
-        return;
-    page->hide();
-    page->SetExtraHeight(m_frame->height() - m_frameBase.height());
-    page->setGeometry(area);
-    page->SetBackgroundColor(Qt::white);
-}
-
-bool CTarvexDlg::IsDevTypeValid() const
-{
-    const int devType = m_document.Store().DevType;
-    return devType >= 0 && devType < static_cast<int>(m_devPages.size());
-}
-
-CCfgDialog* CTarvexDlg::SelectedDevicePage() const
-{
-    return IsDevTypeValid() ? m_devPages[static_cast<std::size_t>(m_document.Store().DevType)] : nullptr;
+    const std::optional<CfgGroup> group = m_pages->Shown();
+    return group ? static_cast<int>(*group) + 1 : 0;
 }
 
 void CTarvexDlg::ShowGroup(int group)
 {
-    if (group == m_nCurGroup)
+    Show(group >= 1 && group <= 3 ? std::optional<CfgGroup>(static_cast<CfgGroup>(group - 1)) : std::nullopt);
+}
+
+void CTarvexDlg::Show(std::optional<CfgGroup> group)
+{
+    const std::optional<CfgGroup> shown = m_pages->Shown();
+    if (group == shown)
         return;
-
-    switch (m_nCurGroup) {
-    case 1:
-        m_tiles->Select(1, false);
-        m_pageSys->hide();
-        break;
-    case 2:
-        m_tiles->Select(2, false);
-        if (m_pageDevShown)
-            m_pageDevShown->hide();
-        m_labelNoDevice->hide();
-        break;
-    case 3:
-        m_tiles->Select(3, false);
-        m_pageLine->hide();
-        break;
-    default:
-        break;
-    }
-
-    switch (group) {
-    case 1:
-        m_tiles->Select(1, true);
-        m_pageSys->show();
-        break;
-    case 2:
-        m_tiles->Select(2, true);
-        // Which device page is on show is fixed here, for the whole stay in the group.
-        m_pageDevShown = SelectedDevicePage();
-        if (m_pageDevShown) {
-            m_pageDevShown->show();
-        } else {
+    if (shown)
+        m_tiles->Select(*shown, false);
+    m_labelNoDevice->hide();
+    const bool pageShown = m_pages->Show(group);
+    if (group) {
+        m_tiles->Select(*group, true);
+        if (!pageShown) {
             m_labelNoDevice->setText(
                 QStringLiteral("设备类型无效（%1）。请在中间件页选择设备类型并保存，再回到设备页。")
                     .arg(m_document.Store().DevType));
             m_labelNoDevice->show();
         }
-        break;
-    case 3:
-        m_tiles->Select(3, true);
-        m_pageLine->show();
-        break;
-    default:
-        break;
     }
-    m_nCurGroup = group;
     m_finder->PageSwitched();
 }
 
@@ -385,7 +299,10 @@ void CTarvexDlg::OnSave()
     // The window is held while it writes, which takes the focus away: the user goes on
     // where they were.
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    Writing([this] { SaveGroupPage(m_nCurGroup); });
+    Writing([this] {
+        if (const std::optional<CfgGroup> group = m_pages->Shown())
+            SaveGroupPage(*group);
+    });
     if (focused && focused->isVisible() && isAncestorOf(focused))
         focused->setFocus(Qt::OtherFocusReason);
 }
@@ -393,8 +310,7 @@ void CTarvexDlg::OnSave()
 void CTarvexDlg::TakeEditsAroundImport()
 {
     m_unsaved->Refresh();
-    m_editsAroundImport.Take(m_document, m_unsaved->Groups(),
-                             [this](CfgGroup group) { return PageOf(group); });
+    m_editsAroundImport.Take(m_document, m_unsaved->Groups(), *m_pages);
 }
 
 void CTarvexDlg::Writing(const std::function<void()>& write)
@@ -408,37 +324,24 @@ void CTarvexDlg::Writing(const std::function<void()>& write)
         close();
 }
 
-bool CTarvexDlg::SaveGroupPage(int group)
+bool CTarvexDlg::SaveGroupPage(CfgGroup group)
 {
+    static constexpr std::array<std::array<const char*, 2>, 3> kWords = {{
+        {"中间件配置信息保存成功", "中间件配置信息保存失败, "},
+        {"设备配置信息保存成功", "设备配置信息保存失败, "},
+        {"线路配置信息保存成功", "线路配置信息保存失败, "},
+    }};
+    const auto& [success, failure] = kWords[static_cast<std::size_t>(group)];
     bool saved = false;
-    switch (group) {
-    case 1:
-        m_pageSys->UpdateCfg(m_document.Store());
-        saved = SaveGroupAsking(this, m_db, m_document, CfgGroup::System, "中间件配置信息保存成功",
-                                "中间件配置信息保存失败, ");
-        break;
-    case 2:
-        // A device type that names no page shows no page, and nothing is written.
-        if (!m_pageDevShown) {
-            ShowNotice(this, "设备配置信息保存失败, 设备类型无效");
-            break;
-        }
-        m_pageDevShown->UpdateCfg(m_document.Store());
-        saved = SaveGroupAsking(this, m_db, m_document, CfgGroup::Device, "设备配置信息保存成功",
-                                "设备配置信息保存失败, ");
-        break;
-    case 3:
-        m_pageLine->UpdateCfg(m_document.Store());
-        saved = SaveGroupAsking(this, m_db, m_document, CfgGroup::Lines, "线路配置信息保存成功",
-                                "线路配置信息保存失败, ");
-        break;
-    default:
-        break;
-    }
-    if (saved) {
+    if (CCfgDialog* page = m_pages->Of(group)) {
+        page->UpdateCfg(m_document.Store());
+        saved = SaveGroupAsking(this, m_db, m_document, group, success, failure);
         // What was saved is where undoing stops.
-        if (CCfgDialog* page = PageOf(static_cast<CfgGroup>(group - 1)))
+        if (saved)
             page->StartHistory();
+    } else {
+        // A device type that names no page shows no page, and nothing is written.
+        ShowNotice(this, "设备配置信息保存失败, 设备类型无效");
     }
     m_unsaved->Refresh();
     ShowDeviceHint();
@@ -447,7 +350,7 @@ bool CTarvexDlg::SaveGroupPage(int group)
 
 void CTarvexDlg::ShowDeviceHint()
 {
-    m_deviceHint->Show(m_pageSys->DeviceType(), m_document.Store().DevType);
+    m_deviceHint->Show(m_pages->Middleware()->DeviceType(), m_document.Store().DevType);
 }
 
 bool CTarvexDlg::ConfirmExit()
@@ -462,14 +365,11 @@ bool CTarvexDlg::ConfirmExit()
         return true;
     if (answer != MsgAnswer::Save)
         return false;
-    // The device group's page is the one the device type selects, whether or not it was shown.
-    if (!m_pageDevShown)
-        m_pageDevShown = SelectedDevicePage();
     bool saved = true;
     {
         const QScopedValueRollback<bool> writing(m_writing, true);
         for (CfgGroup group : unsaved) {
-            saved = SaveGroupPage(static_cast<int>(group) + 1);
+            saved = SaveGroupPage(group);
             if (!saved)
                 break;
         }
@@ -573,7 +473,7 @@ void CTarvexDlg::ReadDatabase(MsgAnswer edits)
     m_unsaved->Refresh();
     CKeptEdits kept;
     if (edits == MsgAnswer::Keep)
-        kept.Take(m_document, m_unsaved->Groups(), [this](CfgGroup group) { return PageOf(group); });
+        kept.Take(m_document, m_unsaved->Groups(), *m_pages);
     IOtlConnection& db = m_db;
     CCfgData cfg;
     CfgLoadReport report;

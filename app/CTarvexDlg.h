@@ -8,9 +8,11 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 class CDataSourceLine;
 class CDeviceHint;
+class CGroupPages;
 class CGroupTiles;
 class CCfgDocument;
 class IOtlConnection;
@@ -20,10 +22,6 @@ class CCfgFileCommands;
 class CPageEditCommands;
 class CPageFinder;
 class CCfgDialog;
-class CDialogCfgEhang;
-class CDialogCfgFs;
-class CDialogCfgIpo;
-class CDialogCfgSys;
 class CGuideDlg;
 class QFrame;
 class QLabel;
@@ -44,7 +42,7 @@ public:
     /// stays as it is.
     void ShowGroup(int group);
     /// The group on show: 0 none yet, 1 middleware, 2 device, 3 lines.
-    int CurrentGroup() const { return m_nCurGroup; }
+    int CurrentGroup() const;
     CSingleInstance& Marker() { return m_marker; }
 
 protected:
@@ -56,30 +54,23 @@ protected:
 
 private:
     void InitPages();
-    /// Creates the five pages, each filled from the store, and places them hidden in the frame.
+    /// Creates the five pages, each filled from the store, hidden in the frame.
     void CreatePages();
     /// Makes every page show the store afresh, unsaved edits dropped, and shows the group
     /// that was on show again (the device page chosen anew by `DevType`).
     void RebuildPages();
-    /// The five pages in the order they are created.
-    std::array<CCfgDialog*, 5> Pages() const;
-    void PlacePage(CCfgDialog* page, const QRect& area);
     /// The frame's inside, less the find bar's strip at its bottom while the bar shows.
     QRect PageArea() const;
     /// Places the pages, and the find bar under them, in the frame.
     void LayOutPages();
-    /// Whether `DevType` names one of the three device kinds; the database may hold any number.
-    bool IsDevTypeValid() const;
-    /// The device page that `DevType` selects; null when it names none.
-    CCfgDialog* SelectedDevicePage() const;
 
     void OnSave();
     /// Runs a save or an import; a close asked for meanwhile waits for its end.
     void Writing(const std::function<void()>& write);
-    /// Saves group 1, 2 or 3 from its page, as Save does when it is on show; true when written.
-    bool SaveGroupPage(int group);
-    /// The page a save of `group` copies from; null when the device type names none.
-    CCfgDialog* PageOf(CfgGroup group) const;
+    /// Saves `group` from its page, as Save does when it is on show; true when written.
+    bool SaveGroupPage(CfgGroup group);
+    /// Shows the page of `group`, or none, with its tile selected.
+    void Show(std::optional<CfgGroup> group);
     /// Marks the tile of each group whose page has unsaved changes.
     void ShowUnsavedMarks();
     /// Says, beside the tiles, when the device type chosen differs from the saved one.
@@ -107,17 +98,8 @@ private:
     CCfgDocument& m_document;
     IOtlConnection& m_db;
     CKeptEdits m_editsAroundImport;
-    int m_nCurGroup = 0;
     CGroupTiles* m_tiles;
-    CDialogCfgSys* m_pageSys = nullptr;
-    CDialogCfgEhang* m_pageEhang = nullptr;
-    CDialogCfgIpo* m_pageIpo = nullptr;
-    CDialogCfgFs* m_pageFs = nullptr;
-    CCfgDialog* m_pageLine = nullptr;
-    /// The device pages by `DevType`: [0] IPO, [1] eHang, [2] FreeSWITCH.
-    std::array<CCfgDialog*, 3> m_devPages;
-    /// The device page shown when the device group was entered; null when `DevType` named none.
-    CCfgDialog* m_pageDevShown = nullptr;
+    CGroupPages* m_pages;
 
     QWidget* m_form;
     // The template's places, at the least size; a larger window moves or widens them.

@@ -1,5 +1,6 @@
 #include "app/CUnsavedGroups.h"
 
+#include "app/CGroupPages.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/data/CCfgData.h"
 #include "config/document/CCfgChanges.h"
@@ -8,8 +9,8 @@
 
 #include <QWidget>
 
-CUnsavedGroups::CUnsavedGroups(QWidget* window, const CCfgDocument& document, PageOf pageOf)
-    : QObject(window), m_document(document), m_pageOf(std::move(pageOf))
+CUnsavedGroups::CUnsavedGroups(QWidget* window, const CCfgDocument& document, const CGroupPages& pages)
+    : QObject(window), m_document(document), m_pages(pages)
 {
 }
 
@@ -25,7 +26,7 @@ void CUnsavedGroups::Refresh()
     CCfgData edited;
     std::array<bool, 3> compared{};
     for (CfgGroup group : kCfgGroups) {
-        if (CCfgDialog* page = m_pageOf(group)) {
+        if (CCfgDialog* page = m_pages.Of(group)) {
             CopyCfgGroup(m_document.Store(), edited, group);
             page->UpdateCfg(edited);
             compared[static_cast<std::size_t>(group)] = true;

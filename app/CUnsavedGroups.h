@@ -4,10 +4,10 @@
 
 #include <QObject>
 #include <array>
-#include <functional>
 #include <vector>
 
 class CCfgDialog;
+class CGroupPages;
 class CCfgDocument;
 class QWidget;
 
@@ -20,10 +20,8 @@ class CUnsavedGroups : public QObject
     Q_OBJECT
 
 public:
-    /// `pageOf` gives the page that a save of a group copies from, or null when there is none;
-    /// the pages are told against the reference of `document`.
-    using PageOf = std::function<CCfgDialog*(CfgGroup)>;
-    CUnsavedGroups(QWidget* window, const CCfgDocument& document, PageOf pageOf);
+    /// The pages of `pages` are told against the reference of `document`.
+    CUnsavedGroups(QWidget* window, const CCfgDocument& document, const CGroupPages& pages);
 
     /// Looks again whenever `page` says its content changed.
     void Watch(CCfgDialog* page);
@@ -38,6 +36,6 @@ Q_SIGNALS:
 
 private:
     const CCfgDocument& m_document;
-    PageOf m_pageOf;
+    const CGroupPages& m_pages;
     std::array<bool, 3> m_unsaved{};
 };

@@ -5,6 +5,7 @@
 // baseline. Prints one line per figure, "name: value".
 //
 // Needs no database: the page reads and writes the store only. Runs offscreen.
+#include "app/CGroupPages.h"
 #include "app/CTarvexDlg.h"
 #include "app/CUnsavedGroups.h"
 #include "bench/LargeConfig.h"
@@ -118,11 +119,10 @@ int main(int argc, char* argv[])
         FillLargeLines(*GetCfgData());
         for (CfgGroup group : kCfgGroups)
             GetCfgDocument()->SetReference(group, *GetCfgData());
-        ShownPage shown;
-        shown.Build();
-        CUnsavedGroups unsaved(&shown.window, *GetCfgDocument(), [&shown](CfgGroup group) {
-            return group == CfgGroup::Lines ? static_cast<CCfgDialog*>(shown.page) : nullptr;
-        });
+        QWidget window;
+        CGroupPages pages(*GetCfgDocument(), nullptr);
+        pages.Create(&window, QRect(0, 0, 600, 400), 0);
+        CUnsavedGroups unsaved(&window, *GetCfgDocument(), pages);
         return Timed([&unsaved] { unsaved.Refresh(); });
     });
 
