@@ -149,7 +149,7 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     if (!db.ExecuteBatch(statements, executed)) {
         if (guard.InOneTransaction()) {
             bool answered = false;
-            const bool landed = TransactionFailed(db, group, cfg, now.Data(), outcome, answered);
+            const bool landed = TransactionFailed(db, guard, group, cfg, now.Data(), outcome, answered);
             lostToAnotherNode = answered && guard.AnotherNodeMayWin();
             // Nothing written over: no backup to point to.
             if (!landed) {
@@ -193,7 +193,7 @@ bool CCfgWriter::SameStatements(const std::vector<SqlStatement>& statements, Cfg
                       });
 }
 
-bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
+bool CCfgWriter::TransactionFailed(IOtlConnection& db, CSaveGuard& guard, CfgGroup group, const CCfgData& cfg,
                                    const CCfgData& before, CfgWriteOutcome& outcome, bool& answered)
 {
     // In one transaction nothing took effect unless its COMMIT did, and a COMMIT the server
@@ -203,9 +203,7 @@ bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCf
         db.GetLastServerError() >= ServerErrorFirstClientError || db.QueryValue("SELECT 1") != "1";
     const std::string source =
         db.DataSourceName().empty() ? std::string() : "（数据源 " + db.DataSourceName() + "）";
-    const bool node = db.Role().clusterNode;
-    const std::string retry =
-        node ? "请检查网络和这个节点后重试，或改用集群中的另一个节点" : "请检查网络和数据库服务器后重试";
+    const std::string retry = guard.RetryAdvice();
     if (!linkLost) {
         // On a cluster such a failure is most often a save through another node that won,
         // which the driver does not always say: the guard tells whether to go once more.
@@ -213,14 +211,12 @@ bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCf
         outcome.error = failure + "\r\n未写入任何内容";
         return false;
     }
-    const std::string lost =
-        std::string("与数据库") + (node ? "节点" : "") + source + "的连接在保存时断开了：" + failure;
+    const std::string lost = "与" + guard.ServerWord() + source + "的连接在保存时断开了：" + failure;
     // Whether the COMMIT went out before the link went down is not known (the statements go
     // several to a round trip): what the tables hold now tells whether it landed.
     bool reconnected = false;
     CCfgData held;
-    if (!db.EnsureOpen(reconnected, IOtlConnection::OpenCheck::AskTheServer) ||
-        !ReadCommitted(db, group, held)) {
+    if (!db.EnsureOpen(reconnected, IOtlConnection::OpenCheck::AskTheServer) || !guard.ReadCommitted(held)) {
         outcome.error =
             lost + "\r\n无法确定这次保存是否已提交。连接恢复后请用“数据库 → 重新读取”（F5）查看。" + retry;
         return false;
@@ -235,19 +231,4 @@ bool CCfgWriter::TransactionFailed(IOtlConnection& db, CfgGroup group, const CCf
                       "请用“数据库 → 重新读取”（F5）查看后再保存"
                     : "\r\n这次保存是一个事务，服务器没有提交它，未写入任何内容。" + retry);
     return false;
-}
-
-bool CCfgWriter::ReadCommitted(IOtlConnection& db, CfgGroup group, CCfgData& held)
-{
-    // On a node, what the cluster committed, as the lost COMMIT may have been applied late.
-    const bool causal = db.GetDbType() == DbTypeMySql && db.Role().clusterNode;
-    if (causal &&
-        !db.ExecuteSql("SET @tarvex_sync_wait = @@SESSION.wsrep_sync_wait, SESSION wsrep_sync_wait = 1"))
-        return false;
-    CfgLoadReport report;
-    const bool read = CCfgLoader::LoadGroup(db, group, held, report);
-    if (causal)
-        db.ExecuteSqlNoCheck(
-            "SET SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, @@SESSION.wsrep_sync_wait)");
-    return read;
 }

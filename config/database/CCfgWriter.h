@@ -10,6 +10,7 @@
 #include <vector>
 
 class CCfgDocument;
+class CSaveGuard;
 class ICfgOverwriteQuestion;
 struct CCfgData;
 
@@ -52,13 +53,11 @@ private:
     /// Tells in `outcome` what became of a write in one transaction whose statements failed:
     /// true only where the link went down and the tables, read again, hold what was written;
     /// `answered` where the server answered the failure. `before` is what the tables held.
-    static bool TransactionFailed(IOtlConnection& db, CfgGroup group, const CCfgData& cfg,
+    static bool TransactionFailed(IOtlConnection& db, CSaveGuard& guard, CfgGroup group, const CCfgData& cfg,
                                   const CCfgData& before, CfgWriteOutcome& outcome, bool& answered);
     /// Whether `statements` are those that would write back `held`, which the tables hold
     /// now: writing them would change nothing.
     static bool SameStatements(const std::vector<SqlStatement>& statements, CfgGroup group,
                                const CCfgData& held, const CfgLoadReport& report, const CColumnRules& rules,
                                int dbType, TableEmptying emptying);
-    /// Reads `group` as committed, waiting on a cluster node for what the others committed.
-    static bool ReadCommitted(IOtlConnection& db, CfgGroup group, CCfgData& held);
 };

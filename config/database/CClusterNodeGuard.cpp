@@ -19,6 +19,8 @@ const char* const kBeginTransaction =
     "SET autocommit=0, @tarvex_sync_wait = @@SESSION.wsrep_sync_wait, SESSION wsrep_sync_wait = 1";
 const char* const kEndTransaction =
     "SET autocommit=1, SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, @@SESSION.wsrep_sync_wait)";
+const char* const kEndWait =
+    "SET SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, @@SESSION.wsrep_sync_wait)";
 
 } // namespace
 
@@ -172,6 +174,15 @@ std::string CClusterNodeGuard::ClaimRefusal()
     }
     return "集群中的另一个连接" + holder + "正在保存" + CfgGroupName(m_group) +
            "。请稍后再保存；未写入任何内容";
+}
+
+bool CClusterNodeGuard::ReadCommitted(CCfgData& held)
+{
+    if (!m_db.ExecuteSql("SET @tarvex_sync_wait = @@SESSION.wsrep_sync_wait, SESSION wsrep_sync_wait = 1"))
+        return false;
+    const bool read = CSaveGuard::ReadCommitted(held);
+    m_db.ExecuteSqlNoCheck(kEndWait);
+    return read;
 }
 
 void CClusterNodeGuard::End(bool)

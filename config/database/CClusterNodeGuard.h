@@ -29,6 +29,13 @@ public:
     std::vector<SqlStatement> Closing() const override;
     void Committed() override { m_transactionOpen = false; }
     bool AnotherNodeMayWin() const override { return true; }
+    std::string ServerWord() const override { return "数据库节点"; }
+    std::string RetryAdvice() const override
+    {
+        return "请检查网络和这个节点后重试，或改用集群中的另一个节点";
+    }
+    /// What the cluster committed, as the lost COMMIT may have been applied late.
+    bool ReadCommitted(CCfgData& held) override;
     void End(bool written) override;
 
 private:

@@ -1,8 +1,10 @@
 #include "config/database/CSaveGuard.h"
 
 #include "config/database/CAppLockGuard.h"
+#include "config/database/CCfgLoader.h"
 #include "config/database/CClusterNodeGuard.h"
 #include "config/database/CPlainServerGuard.h"
+#include "config/document/CfgLoadReport.h"
 #include "db/ServerErrors.h"
 
 std::unique_ptr<CSaveGuard> CSaveGuard::For(IOtlConnection& db, CfgGroup group)
@@ -12,6 +14,12 @@ std::unique_ptr<CSaveGuard> CSaveGuard::For(IOtlConnection& db, CfgGroup group)
     if (db.Role().clusterNode)
         return std::make_unique<CClusterNodeGuard>(db, group);
     return std::make_unique<CPlainServerGuard>(db, group);
+}
+
+bool CSaveGuard::ReadCommitted(CCfgData& held)
+{
+    CfgLoadReport report;
+    return CCfgLoader::LoadGroup(m_db, m_group, held, report);
 }
 
 bool CSaveGuard::Prepare(std::string&)

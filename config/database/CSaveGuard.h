@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct CCfgData;
+
 /// What keeps a save of one group apart from every other save of it, and frames the save's
 /// statements so that a reader sees the old group or the new one: one kind per kind of
 /// server, chosen once. A snapshot takes it with its read (the guard's expressions go first
@@ -64,6 +66,13 @@ public:
     /// Whether a save refused by the server may have lost to a save of the group through
     /// another node, and is to go once more from a fresh read.
     virtual bool AnotherNodeMayWin() const { return false; }
+    /// What a message calls the server the save went to: "数据库", "数据库节点".
+    virtual std::string ServerWord() const { return "数据库"; }
+    /// What to do after the link went down in the middle of a save.
+    virtual std::string RetryAdvice() const { return "请检查网络和数据库服务器后重试"; }
+    /// After the link went down with the save's COMMIT: reads what the group's tables hold
+    /// as committed, into `held`.
+    virtual bool ReadCommitted(CCfgData& held);
     /// Lets go of everything held. `written`: the save wrote the group whole; where the kind
     /// keeps digests, the digest of what it wrote stays in the session for the next save,
     /// taken before another save can write.
