@@ -979,7 +979,7 @@ private Q_SLOTS:
         QString question;
         WhenModalOpens([&](QWidget* box) {
             question = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : QString();
-            QVERIFY(QTest::qWaitForWindowActive(box));
+            QVERIFY(WaitForFocusIn(box));
             if (answer == QLatin1String("Enter") || answer == QLatin1String("Escape")) {
                 QTest::keyClick(QApplication::focusWidget(),
                                 answer == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
@@ -1018,7 +1018,7 @@ private Q_SLOTS:
         const auto answer = [&shown](QWidget* box, Qt::Key key) {
             auto* message = qobject_cast<QMessageBox*>(box);
             shown << (message ? message->text() : QString());
-            QVERIFY(QTest::qWaitForWindowActive(box));
+            QVERIFY(WaitForFocusIn(box));
             QTest::keyClick(QApplication::focusWidget(), key);
         };
         WhenModalOpens([&](QWidget* box) {

@@ -61,6 +61,16 @@ inline void WhenModalOpens(std::function<void(QWidget*)> action)
     ModalDriver::Await(std::move(action), QApplication::activeModalWidget(), 0);
 }
 
+/// Waits until `window` is active and the keyboard focus is inside it: a key sent to the
+/// focus before then would reach the window underneath.
+inline bool WaitForFocusIn(QWidget* window)
+{
+    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([window] {
+               QWidget* focus = QApplication::focusWidget();
+               return focus && (focus == window || window->isAncestorOf(focus));
+           });
+}
+
 /// Clicks the child button `objectName` of `window`.
 inline void ClickButton(QWidget* window, const char* objectName)
 {
