@@ -245,7 +245,7 @@ private Q_SLOTS:
         WhenModalOpens([&noFocused](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
-            QVERIFY(QTest::qWaitForWindowActive(box));
+            QVERIFY(WaitForFocusIn(box));
             noFocused = QApplication::focusWidget() == box->button(QMessageBox::No);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });

@@ -129,7 +129,7 @@ private Q_SLOTS:
         }
         WhenModalOpens([&](QWidget* box) {
             QVERIFY(qobject_cast<QMessageBox*>(box));
-            QVERIFY(QTest::qWaitForWindowActive(box));
+            QVERIFY(WaitForFocusIn(box));
             QAbstractButton* firstButton = ButtonWithText(box, first);
             QAbstractButton* secondButton = twoButtons ? ButtonWithText(box, second) : nullptr;
             QVERIFY(firstButton);
