@@ -345,6 +345,14 @@ private Q_SLOTS:
         QCOMPARE(messages.Texts().size(), std::size_t(1));
         QVERIFY2(messages.Texts().front().find("都已是 InnoDB") != std::string::npos,
                  messages.Texts().front().c_str());
+        // A window still saying MyISAM after a colleague converted the tables learns it when
+        // the conversion finds nothing to do.
+        CfgLoadReport myIsam;
+        myIsam.transactional.fill(0);
+        GetCfgDocument()->Adopt(CCfgData(), myIsam);
+        window.Trigger("actionConvertForCluster");
+        QVERIFY2(!window.Find<QLabel>("labelDataSource")->text().contains(note),
+                 qPrintable(window.Find<QLabel>("labelDataSource")->text()));
     }
 
     void aCancelledFileChooserDoesNothing_data()
