@@ -1,10 +1,5 @@
 #include "config/database/CAppLockGuard.h"
 
-bool CAppLockGuard::HoldOneByOne(std::string& error)
-{
-    return m_lock.TakeAlone(error, [this](std::string reading) { return FailureOf(std::move(reading)); });
-}
-
 std::vector<SqlStatement> CAppLockGuard::Opening()
 {
     if (!m_transaction)

@@ -16,7 +16,6 @@ public:
 
     std::vector<std::string> Head() const override { return {}; }
     bool Held(const std::vector<std::string>&, std::string&) override { return true; }
-    bool HoldOneByOne(std::string& error) override;
     bool InOneTransaction() const override { return m_transaction; }
     TableEmptying Emptying() const override { return TableEmptying::Truncate; }
     std::vector<SqlStatement> Opening() override;

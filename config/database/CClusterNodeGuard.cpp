@@ -89,7 +89,7 @@ bool CClusterNodeGuard::Held(const std::vector<std::string>& values, std::string
 
 bool CClusterNodeGuard::HoldOneByOne(std::string& error)
 {
-    if (!m_lock.TakeAlone(error, [this](std::string reading) { return FailureOf(std::move(reading)); }))
+    if (!CSaveGuard::HoldOneByOne(error))
         return false;
     if (m_db.QueryValue("SELECT " + ClaimHeld()) != "1") {
         error = ClaimRefusal();

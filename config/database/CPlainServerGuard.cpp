@@ -25,11 +25,6 @@ bool CPlainServerGuard::Held(const std::vector<std::string>& values, std::string
     return locked && !readOnly;
 }
 
-bool CPlainServerGuard::HoldOneByOne(std::string& error)
-{
-    return m_lock.TakeAlone(error, [this](std::string reading) { return FailureOf(std::move(reading)); });
-}
-
 std::vector<SqlStatement> CPlainServerGuard::Opening()
 {
     if (m_innoDb) {

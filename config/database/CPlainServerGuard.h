@@ -16,7 +16,6 @@ public:
 
     std::vector<std::string> Head() const override;
     bool Held(const std::vector<std::string>& values, std::string& error) override;
-    bool HoldOneByOne(std::string& error) override;
     bool Digests() const override { return m_digests; }
     void NoDigests() override { m_digests = false; }
     bool InOneTransaction() const override { return m_innoDb; }

@@ -22,6 +22,11 @@ bool CSaveGuard::ReadCommitted(CCfgData& held)
     return CCfgLoader::LoadGroup(m_db, m_group, held, report);
 }
 
+bool CSaveGuard::HoldOneByOne(std::string& error)
+{
+    return m_lock.TakeAlone(error, [this](std::string reading) { return FailureOf(std::move(reading)); });
+}
+
 bool CSaveGuard::Prepare(std::string&)
 {
     return true;

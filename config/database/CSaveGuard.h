@@ -31,8 +31,8 @@ public:
     virtual std::vector<std::string> Head() const = 0;
     /// Whether the guard is had, from the values of those expressions; `error` says why not.
     virtual bool Held(const std::vector<std::string>& values, std::string& error) = 0;
-    /// Takes the guard where the read goes one query at a time.
-    virtual bool HoldOneByOne(std::string& error) = 0;
+    /// Takes the guard where the read goes one query at a time: the lock, in a query of its own.
+    virtual bool HoldOneByOne(std::string& error);
     /// Why reading failed, from the database's error; `reading` says what was read.
     virtual std::string FailureOf(std::string reading);
     /// Whether a read in one query that failed for another reason than its text ends the
