@@ -1,6 +1,5 @@
 #include "app/CTarvexDlg.h"
 
-#include "app/CCfgFileCommands.h"
 #include "app/CDataSourceLine.h"
 #include "app/CDatabaseMenu.h"
 #include "app/CDeviceHint.h"
@@ -8,36 +7,25 @@
 #include "app/CGroupTiles.h"
 #include "app/CPageEditCommands.h"
 #include "app/CPageFinder.h"
+#include "app/CSaveCommands.h"
 #include "app/CUnsavedGroups.h"
-#include "app/GroupSave.h"
 #include "app/WindowPlace.h"
 #include "config/catalogue/CfgGroups.h"
-#include "config/data/CCfgData.h"
-#include "config/database/CCfgLoader.h"
-#include "config/database/CfgLoadAdvice.h"
 #include "config/document/CCfgDocument.h"
 #include "controls/CDialogUnits.h"
 #include "controls/CFindBar.h"
-#include "controls/UserMessage.h"
 #include "db/IOtlConnection.h"
 #include "dialogs/CAboutDlg.h"
-#include "dialogs/CDialogDbInit.h"
-#include "dialogs/CDialogDsn.h"
-#include "dialogs/CDialogProgress.h"
 #include "dialogs/CGuideDlg.h"
 #include "pages/CDialogCfgSys.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace {
 
@@ -61,10 +49,12 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
 
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
-    auto* database = new CDatabaseMenu(menuBar, this);
     // Made before the form and what it holds, so that it goes before them: nothing works on
     // a page while the pages go.
     m_pages = new CGroupPages(m_document, this);
+    m_unsaved = new CUnsavedGroups(this, m_document, *m_pages);
+    m_saves = new CSaveCommands(this, m_document, m_db, *m_pages, *m_unsaved);
+    auto* database = new CDatabaseMenu(menuBar, this, m_document, m_db, *m_pages, *m_unsaved, *m_saves);
     m_editCommands = new CPageEditCommands(this, menuBar, m_document, *m_pages);
     QMenu* help = menuBar->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("menuHelp"));
@@ -125,7 +115,6 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
     m_dataSource->setGeometry(m_dataSourceBase);
     ShowDataSource();
 
-    m_unsaved = new CUnsavedGroups(this, m_document, *m_pages);
     connect(m_unsaved, &CUnsavedGroups::Changed, this, &CTarvexDlg::ShowUnsavedMarks);
     CreatePages();
     setMinimumSize(sizeHint());
@@ -135,46 +124,12 @@ CTarvexDlg::CTarvexDlg(CCfgDocument& document, IOtlConnection& db, QWidget* pare
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_unsaved, &CUnsavedGroups::Refresh);
     // What an undo or a paste shows is filtered as the find bar asks.
     connect(m_editCommands, &CPageEditCommands::PageChanged, m_finder, &CPageFinder::PageSwitched);
-    m_cfgFiles = new CCfgFileCommands(this, m_document, m_db, [this](const std::vector<CfgGroup>& replaced) {
-        // The pages of the groups not written keep their unsaved edits.
-        m_editsAroundImport.PutBack(m_document, replaced);
-        RebuildPages();
-        m_unsaved->Refresh();
-    });
-
     connect(m_tiles, &CGroupTiles::Chosen, this, [this](CfgGroup group) { Show(group); });
-    connect(m_btnSave, &QPushButton::clicked, this, &CTarvexDlg::OnSave);
+    connect(m_btnSave, &QPushButton::clicked, m_saves, &CSaveCommands::SaveShown);
     connect(m_btnExit, &QPushButton::clicked, this, &CTarvexDlg::OnExit);
-    connect(database, &CDatabaseMenu::DbInit, this, &CTarvexDlg::OnDbInit);
-    connect(database, &CDatabaseMenu::DsnSetup, this, &CTarvexDlg::OnDsnSetup);
-    connect(database, &CDatabaseMenu::ReadAgain, this, &CTarvexDlg::OnReadAgain);
-    connect(database, &CDatabaseMenu::ExportCfg, m_cfgFiles, &CCfgFileCommands::OnExportCfg);
-    connect(database, &CDatabaseMenu::ImportCfg, this, [this] {
-        Writing([this] {
-            TakeEditsAroundImport();
-            m_cfgFiles->OnImportCfg();
-        });
-    });
-    connect(database, &CDatabaseMenu::CompareCfg, m_cfgFiles, &CCfgFileCommands::OnCompareCfg);
-    connect(database, &CDatabaseMenu::RestoreBackup, this, [this] {
-        Writing([this] {
-            TakeEditsAroundImport();
-            m_cfgFiles->OnRestoreBackup();
-        });
-    });
-    connect(database, &CDatabaseMenu::ExportSheet, m_cfgFiles, &CCfgFileCommands::OnExportSheet);
-    connect(database, &CDatabaseMenu::ImportSheet, this, [this] {
-        Writing([this] {
-            TakeEditsAroundImport();
-            m_cfgFiles->OnImportSheet();
-        });
-    });
-    connect(database, &CDatabaseMenu::ConvertForCluster, this, [this] {
-        Writing([this] {
-            m_cfgFiles->OnConvertForCluster();
-            ShowDataSource();
-        });
-    });
+    connect(m_saves, &CSaveCommands::SaveEnded, this, &CTarvexDlg::ShowDeviceHint);
+    connect(database, &CDatabaseMenu::PagesStale, this, &CTarvexDlg::RebuildPages);
+    connect(database, &CDatabaseMenu::DataSourceChanged, this, &CTarvexDlg::ShowDataSource);
     connect(guide, &QAction::triggered, this, &CTarvexDlg::OnGuide);
     connect(about, &QAction::triggered, this, &CTarvexDlg::OnAbout);
 
@@ -294,94 +249,14 @@ void CTarvexDlg::Show(std::optional<CfgGroup> group)
     m_finder->PageSwitched();
 }
 
-void CTarvexDlg::OnSave()
-{
-    // The window is held while it writes, which takes the focus away: the user goes on
-    // where they were.
-    const QPointer<QWidget> focused = QApplication::focusWidget();
-    Writing([this] {
-        if (const std::optional<CfgGroup> group = m_pages->Shown())
-            SaveGroupPage(*group);
-    });
-    if (focused && focused->isVisible() && isAncestorOf(focused))
-        focused->setFocus(Qt::OtherFocusReason);
-}
-
-void CTarvexDlg::TakeEditsAroundImport()
-{
-    m_unsaved->Refresh();
-    m_editsAroundImport.Take(m_document, m_unsaved->Groups(), *m_pages);
-}
-
-void CTarvexDlg::Writing(const std::function<void()>& write)
-{
-    {
-        const QScopedValueRollback<bool> writing(m_writing, true);
-        write();
-    }
-    // A close asked for meanwhile is answered now, from what the write left unsaved.
-    if (std::exchange(m_closeWanted, false))
-        close();
-}
-
-bool CTarvexDlg::SaveGroupPage(CfgGroup group)
-{
-    static constexpr std::array<std::array<const char*, 2>, 3> kWords = {{
-        {"中间件配置信息保存成功", "中间件配置信息保存失败, "},
-        {"设备配置信息保存成功", "设备配置信息保存失败, "},
-        {"线路配置信息保存成功", "线路配置信息保存失败, "},
-    }};
-    const auto& [success, failure] = kWords[static_cast<std::size_t>(group)];
-    bool saved = false;
-    if (CCfgDialog* page = m_pages->Of(group)) {
-        page->UpdateCfg(m_document.Store());
-        saved = SaveGroupAsking(this, m_db, m_document, group, success, failure);
-        // What was saved is where undoing stops.
-        if (saved)
-            page->StartHistory();
-    } else {
-        // A device type that names no page shows no page, and nothing is written.
-        ShowNotice(this, "设备配置信息保存失败, 设备类型无效");
-    }
-    m_unsaved->Refresh();
-    ShowDeviceHint();
-    return saved;
-}
-
 void CTarvexDlg::ShowDeviceHint()
 {
     m_deviceHint->Show(m_pages->Middleware()->DeviceType(), m_document.Store().DevType);
 }
 
-bool CTarvexDlg::ConfirmExit()
-{
-    m_unsaved->Refresh();
-    const std::vector<CfgGroup> unsaved = m_unsaved->Groups();
-    if (unsaved.empty())
-        return ShowMessage(this, "确定要退出Tarvex吗?", "确认退出", MsgButtons::OkCancel) == MsgAnswer::Ok;
-    const MsgAnswer answer = ShowMessage(this, CfgGroupNames(unsaved) + "有尚未保存的修改。退出前保存吗?",
-                                         "确认退出", MsgButtons::SaveDiscardCancel, MsgIcon::Question);
-    if (answer == MsgAnswer::Discard)
-        return true;
-    if (answer != MsgAnswer::Save)
-        return false;
-    bool saved = true;
-    {
-        const QScopedValueRollback<bool> writing(m_writing, true);
-        for (CfgGroup group : unsaved) {
-            saved = SaveGroupPage(group);
-            if (!saved)
-                break;
-        }
-    }
-    // This is the answer to any close asked for during those saves.
-    m_closeWanted = false;
-    return saved;
-}
-
 void CTarvexDlg::OnExit()
 {
-    if (ConfirmExit())
+    if (m_saves->ConfirmExit())
         reject();
 }
 
@@ -390,12 +265,11 @@ void CTarvexDlg::closeEvent(QCloseEvent* event)
     // A write may be waiting on a question of its own: the exit question comes after it, once
     // the outcome is known. Other busy work takes no close. Otherwise the close box and
     // Alt+F4 ask the same question as Exit.
-    if (m_writing) {
-        m_closeWanted = true;
+    if (m_saves->HoldClose()) {
         event->ignore();
         return;
     }
-    if (isEnabled() && ConfirmExit())
+    if (isEnabled() && m_saves->ConfirmExit())
         QDialog::closeEvent(event);
     else
         event->ignore();
@@ -429,67 +303,6 @@ void CTarvexDlg::OnAbout()
 {
     CAboutDlg about(this);
     about.exec();
-}
-
-void CTarvexDlg::OnDbInit()
-{
-    CDialogDbInit dialog(m_db, this);
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    // The pages show the tables as the initialisation left them; what the user had typed and
-    // not saved stays on its page, unsaved, to be saved into the new tables.
-    ReadDatabase(MsgAnswer::Keep);
-}
-
-void CTarvexDlg::OnDsnSetup()
-{
-    CDialogDsn dialog(this);
-    if (dialog.DoModal() != QDialog::Accepted)
-        return;
-    ShowDataSource();
-    // The connection may lead to another database now: the pages show what it holds.
-    OnReadAgain();
-}
-
-void CTarvexDlg::OnReadAgain()
-{
-    m_unsaved->Refresh();
-    const std::vector<CfgGroup> unsaved = m_unsaved->Groups();
-    MsgAnswer edits = MsgAnswer::Discard;
-    if (!unsaved.empty()) {
-        edits = ShowMessage(this,
-                            CfgGroupNames(unsaved) +
-                                "有尚未保存的修改。\r\n保留修改：读取后它们仍在页面上，尚未保存；放弃修改："
-                                "页面显示数据库中现在的内容。",
-                            "重新读取", MsgButtons::KeepDiscardCancel, MsgIcon::Question);
-        if (edits != MsgAnswer::Keep && edits != MsgAnswer::Discard)
-            return;
-    }
-    ReadDatabase(edits);
-}
-
-void CTarvexDlg::ReadDatabase(MsgAnswer edits)
-{
-    m_unsaved->Refresh();
-    CKeptEdits kept;
-    if (edits == MsgAnswer::Keep)
-        kept.Take(m_document, m_unsaved->Groups(), *m_pages);
-    IOtlConnection& db = m_db;
-    CCfgData cfg;
-    CfgLoadReport report;
-    {
-        CDialogProgress progress(this);
-        CCfgLoader::LoadToDecide(db, progress, cfg, report);
-    }
-    // The edits go on top of what was read; the reference is what was read, so they stay unsaved.
-    m_document.Adopt(cfg, report);
-    kept.PutBack(m_document, {});
-    RebuildPages();
-    m_unsaved->Refresh();
-    ShowDataSource();
-    const std::string advice = CfgLoadAdvice(db, report);
-    if (!advice.empty())
-        ShowMessage(this, advice, "重新读取", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void CTarvexDlg::ShowDataSource()

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "app/CKeptEdits.h"
 #include "app/CSingleInstance.h"
 #include "config/catalogue/CfgGroup.h"
-#include "controls/UserMessage.h"
 
 #include <QDialog>
 #include <array>
-#include <functional>
 #include <optional>
 
 class CDataSourceLine;
@@ -16,9 +13,8 @@ class CGroupPages;
 class CGroupTiles;
 class CCfgDocument;
 class IOtlConnection;
-class CCfgChanges;
 class CUnsavedGroups;
-class CCfgFileCommands;
+class CSaveCommands;
 class CPageEditCommands;
 class CPageFinder;
 class CCfgDialog;
@@ -64,11 +60,6 @@ private:
     /// Places the pages, and the find bar under them, in the frame.
     void LayOutPages();
 
-    void OnSave();
-    /// Runs a save or an import; a close asked for meanwhile waits for its end.
-    void Writing(const std::function<void()>& write);
-    /// Saves `group` from its page, as Save does when it is on show; true when written.
-    bool SaveGroupPage(CfgGroup group);
     /// Shows the page of `group`, or none, with its tile selected.
     void Show(std::optional<CfgGroup> group);
     /// Marks the tile of each group whose page has unsaved changes.
@@ -79,25 +70,11 @@ private:
     /// Shows the user's guide beside the window.
     void OnGuide();
     void OnAbout();
-    void OnDbInit();
-    void OnDsnSetup();
-    /// Reads the database again, asking first whether unsaved edits stay on their pages.
-    void OnReadAgain();
-    /// Reads the database into the document and shows it on every page; with `edits` Keep, a
-    /// page's unsaved edits stay on it, unsaved against what was read.
-    void ReadDatabase(MsgAnswer edits);
-    /// Before an import or a restore: the unsaved edits of every page, so that the pages of
-    /// the groups it does not write keep theirs.
-    void TakeEditsAroundImport();
     /// Names the data source that Save writes to, as last confirmed.
     void ShowDataSource();
-    /// Whether the window may end: with unsaved groups, after saving them or letting them go;
-    /// otherwise after the usual question.
-    bool ConfirmExit();
 
     CCfgDocument& m_document;
     IOtlConnection& m_db;
-    CKeptEdits m_editsAroundImport;
     CGroupTiles* m_tiles;
     CGroupPages* m_pages;
 
@@ -115,12 +92,10 @@ private:
     CDataSourceLine* m_dataSource;
     QPushButton* m_btnSave;
     QPushButton* m_btnExit;
-    CCfgFileCommands* m_cfgFiles;
     CPageEditCommands* m_editCommands;
     CPageFinder* m_finder;
     CUnsavedGroups* m_unsaved;
+    CSaveCommands* m_saves;
     CGuideDlg* m_guide = nullptr;
     CSingleInstance m_marker;
-    bool m_writing = false;
-    bool m_closeWanted = false;
 };
