@@ -2,6 +2,7 @@
 
 #include "controls/CDialogUnits.h"
 #include "controls/CPropertyGridCtrl.h"
+#include "controls/CScrollingForm.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,19 +10,15 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
 // The width of every page's template: the size the page has before the main window places it.
 constexpr int kTemplateWidth = 325;
-// One wheel message scrolls a line and this much more.
-constexpr int kWheelExtra = 25;
 // How long after the user's last key or click in a page its state is recorded for undoing.
 constexpr int kEditSettleMs = 250;
 
@@ -50,15 +47,6 @@ const QAbstractItemView* ItemViewOf(const QObject* object)
             return view;
     }
     return nullptr;
-}
-
-/// A turn of the wheel, as opposed to a horizontal tilt or the markers that open and close
-/// a touchpad gesture, which carry no rotation.
-bool IsWheelTurn(const QWheelEvent& event)
-{
-    if (event.phase() == Qt::ScrollBegin || event.phase() == Qt::ScrollEnd)
-        return false;
-    return !(event.angleDelta().y() == 0 && event.angleDelta().x() != 0);
 }
 
 /// A focus move the user makes from the keyboard or the program makes for them, as opposed
@@ -135,16 +123,8 @@ private:
 CCfgDialog::CCfgDialog(int templateHeight, QWidget* parent)
     : QWidget(parent), m_templateHeight(templateHeight)
 {
-    m_viewport = new QWidget(this);
-    m_viewport->setObjectName(QStringLiteral("pageViewport"));
-    m_form = new QWidget(m_viewport);
-    m_form->setObjectName(QStringLiteral("pageForm"));
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->setObjectName(QStringLiteral("pageScrollBar"));
-    m_scrollBar->setFocusPolicy(Qt::NoFocus);
-    // Its "Scroll here" would move the thumb without a request the page could follow.
-    m_scrollBar->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_scrollBar, &QScrollBar::actionTriggered, this, &CCfgDialog::OnVScroll);
+    m_scroller = new CScrollingForm(this);
+    m_form = m_scroller->Form();
 
     // Typing a word, or a run of clicks, makes one step to undo.
     m_noteLater = new QTimer(this);
@@ -261,76 +241,15 @@ bool CCfgDialog::OnInitDialog()
     // Its width follows the page's (see resizeEvent).
     const CDialogUnits units(font());
     const int formHeight = std::max(units.Y(m_templateHeight), m_form->minimumSizeHint().height());
-    m_formHeight = formHeight;
-    m_form->setFixedHeight(formHeight + m_extraHeight);
-    // Where the lowest control ends, as the form lays them out: the template may be taller.
-    m_contentHeight = formHeight;
-    if (QLayout* layout = m_form->layout()) {
-        layout->activate();
-        m_contentHeight =
-            std::min(formHeight, m_form->childrenRect().bottom() + 1 + layout->contentsMargins().bottom());
-    }
     resize(units.X(kTemplateWidth), formHeight);
-    m_scrollBar->setSingleStep(1);
-    m_scrollBar->setValue(1);
-    UpdateScrollRange();
+    m_scroller->setGeometry(rect());
+    m_scroller->Fit(formHeight);
 
     // A combo box takes the wheel only once it has the focus; otherwise the wheel scrolls
     // the page instead of quietly changing a setting under the mouse.
     for (QComboBox* combo : m_form->findChildren<QComboBox*>())
         combo->setFocusPolicy(Qt::StrongFocus);
     return true;
-}
-
-void CCfgDialog::OnVScroll(int request)
-{
-    const int minimum = m_scrollBar->minimum();
-    const int bottom = m_scrollBar->maximum();
-    const int page = m_scrollBar->pageStep();
-    const int position = m_scrollBar->value();
-    std::optional<int> next;
-    switch (request) {
-    case QAbstractSlider::SliderSingleStepSub:
-        next = std::max(position - 1, minimum);
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:
-        next = std::min(position + 1, bottom);
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        next = std::max(position - page, minimum);
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        next = std::min(position + page, bottom);
-        break;
-    case QAbstractSlider::SliderMove:
-        // The thumb being dragged: the form follows it.
-        next = m_scrollBar->sliderPosition();
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        next = minimum;
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        next = bottom;
-        break;
-    default:
-        break;
-    }
-    if (next)
-        ApplyScrollPos(*next);
-}
-
-void CCfgDialog::OnMouseWheel(int delta)
-{
-    int next = 0;
-    if (delta < 0) {
-        // Going down the wheel stops at H, a pixel short of the bar's own bottom.
-        next = std::min(m_scrollBar->value() + 1, m_scrollBar->maximum());
-        next = std::min(next + kWheelExtra, m_nPageHeight);
-    } else {
-        next = std::max(m_scrollBar->value() - 1, m_scrollBar->minimum());
-        next = std::max(next - kWheelExtra, 1);
-    }
-    ApplyScrollPos(next);
 }
 
 void CCfgDialog::FocusOnShow(QWidget* field)
@@ -343,49 +262,13 @@ void CCfgDialog::FocusOnShow(QWidget* field)
     m_bFocusingOnShow = false;
     // Typing must never edit a field the user cannot see.
     if (m_form->isAncestorOf(target))
-        ScrollIntoView(ShownWhole(target));
+        m_scroller->BringIntoView(target);
 }
 
 void CCfgDialog::SetTabOrder(const QList<QWidget*>& controls)
 {
     for (qsizetype i = 1; i < controls.size(); ++i)
         setTabOrder(controls[i - 1], controls[i]);
-}
-
-void CCfgDialog::GrowsWithWindow(QWidget* control)
-{
-    m_growing.push_back({control, 0, control->minimumHeight() == control->maximumHeight()});
-}
-
-void CCfgDialog::SetExtraHeight(int extra)
-{
-    extra = std::max(0, extra);
-    if (extra == m_extraHeight)
-        return;
-    if (m_extraHeight == 0) {
-        // The heights at the least size are what the form's layout gave them there.
-        if (QLayout* layout = m_form->layout())
-            layout->activate();
-        for (Growing& growing : m_growing) {
-            if (growing.control)
-                growing.baseHeight = growing.control->height();
-        }
-    }
-    m_extraHeight = extra;
-    if (m_formHeight > 0)
-        m_form->setFixedHeight(m_formHeight + extra);
-    // Equal shares; what does not divide goes to the first ones.
-    const int count = int(m_growing.size());
-    for (int i = 0; i < count; ++i) {
-        const Growing& growing = m_growing[std::size_t(i)];
-        if (!growing.control)
-            continue;
-        const int height = growing.baseHeight + extra / count + (i < extra % count ? 1 : 0);
-        growing.control->setMinimumHeight(height);
-        if (growing.fixedHeight)
-            growing.control->setMaximumHeight(height);
-    }
-    UpdateScrollRange();
 }
 
 void CCfgDialog::SetEnterButton(QWidget* box, QAbstractButton* button)
@@ -430,8 +313,8 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
     }
     case QEvent::Wheel: {
         const auto* combo = qobject_cast<const QComboBox*>(watched);
-        if (watched == m_scrollBar || (combo && !combo->hasFocus() && m_form->isAncestorOf(combo))) {
-            wheelEvent(static_cast<QWheelEvent*>(event));
+        if (watched == m_scroller->Bar() || (combo && !combo->hasFocus() && m_form->isAncestorOf(combo))) {
+            m_scroller->TakeWheel(static_cast<QWheelEvent*>(event));
             return true;
         }
         // A turn over the box that has the focus may change its value: a step once it settles.
@@ -454,7 +337,7 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
         const bool withinOneGrid = view && view == ItemViewOf(m_lastFocus);
         m_lastFocus = control;
         if (!m_bFocusingOnShow && !withinOneGrid && IsMoveToShow(static_cast<QFocusEvent*>(event)->reason()))
-            ScrollIntoView(ShownWhole(control));
+            m_scroller->BringIntoView(control);
         return false;
     }
     default:
@@ -462,74 +345,15 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
     }
 }
 
-void CCfgDialog::wheelEvent(QWheelEvent* event)
-{
-    if (!IsWheelTurn(*event)) {
-        event->ignore();
-        return;
-    }
-    OnMouseWheel(event->angleDelta().y());
-    event->accept();
-}
-
 void CCfgDialog::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    UpdateScrollRange();
+    m_scroller->setGeometry(rect());
 }
 
-void CCfgDialog::UpdateScrollRange()
+void CCfgDialog::SetExtraHeight(int extra)
 {
-    // What the controls take: their height at the least size, and the window's extra height
-    // where lists and grids grow with it.
-    const int contentHeight =
-        std::min(m_form->height(), m_contentHeight + (m_growing.empty() ? 0 : m_extraHeight));
-    // A range of 1 to H + 1 viewed a page H at a time: the thumb is half the track.
-    m_nPageHeight = std::max(0, contentHeight - height());
-    const bool scrolls = m_nPageHeight > 0;
-    const int barWidth = scrolls ? m_scrollBar->sizeHint().width() : 0;
-    m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
-    m_scrollBar->setVisible(scrolls);
-    m_viewport->setGeometry(0, 0, std::max(0, width() - barWidth), height());
-    m_form->setFixedWidth(m_viewport->width());
-    m_scrollBar->setRange(1, m_nPageHeight + 1);
-    m_scrollBar->setPageStep(std::max(1, m_nPageHeight));
-    ApplyScrollPos(std::min(m_nScrollPos, m_nPageHeight + 1));
-}
-
-void CCfgDialog::ApplyScrollPos(int position)
-{
-    m_scrollBar->setValue(position);
-    const int difference = m_nScrollPos - position;
-    m_nScrollPos = position;
-    // A positive difference moves the form, and every control on it, down.
-    if (difference != 0)
-        m_form->move(m_form->x(), m_form->y() + difference);
-}
-
-const QWidget* CCfgDialog::ShownWhole(const QWidget* control)
-{
-    // A grid's rows take the focus, but its description area belongs to it as well.
-    if (auto* grid = qobject_cast<const CPropertyGridCtrl*>(control->parentWidget()))
-        return grid;
-    return control;
-}
-
-void CCfgDialog::ScrollIntoView(const QWidget* control)
-{
-    // Some room above and below, so a field does not stick to the frame's edge.
-    const int margin = fontMetrics().height() / 2;
-    const int top = control->mapTo(m_form, QPoint(0, 0)).y() - margin;
-    const int bottom = top + control->height() + 2 * margin;
-    // The form is scrolled up by the position less one: that is the form's first visible row.
-    const int visibleTop = m_nScrollPos - 1;
-    const int visibleBottom = visibleTop + m_viewport->height();
-    int next = m_nScrollPos;
-    if (top < visibleTop || bottom - top > m_viewport->height())
-        next = top + 1;
-    else if (bottom > visibleBottom)
-        next = bottom - m_viewport->height() + 1;
-    next = std::clamp(next, m_scrollBar->minimum(), m_scrollBar->maximum());
-    if (next != m_nScrollPos)
-        ApplyScrollPos(next);
+    // A hidden page learns its new size only when shown: the form is placed in it now.
+    m_scroller->setGeometry(rect());
+    m_scroller->SetExtraHeight(extra);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/document/CCfgEditHistory.h"
+#include "controls/CScrollingForm.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,19 +9,13 @@
 
 class CLineGrid;
 class QColor;
-class QScrollBar;
 class QAbstractButton;
 class QTimer;
 
 /// Base of the configuration pages. A page is a borderless child of the main window, shown
-/// in its page frame. The forms are taller than that frame, so the page scrolls its whole
-/// form pixel by pixel, by its own vertical scroll bar and by the mouse wheel. The form is
-/// as wide as the part of the page left of the scroll bar, so nothing hides under the bar.
-///
-/// The scroll range is fixed once, from the height H of the form: positions run from 1 to
-/// H + 1 and the form is scrolled up by the position less one, so it can go up by its own
-/// full height whatever the size of the frame. A control that takes the keyboard focus
-/// outside the visible part is scrolled into view.
+/// in its page frame. The forms are taller than that frame, so the page shows its form in a
+/// scrolling form; a control that takes the keyboard focus outside the visible part is
+/// scrolled into view.
 ///
 /// Keys inside a page: Escape does nothing; Enter (either key) presses a focused button and
 /// does nothing anywhere else, so it never reaches the main window's default button or
@@ -80,10 +75,9 @@ public:
     void SetBackgroundColor(const QColor& color);
 
     /// The current scroll position, 1 when the form is not scrolled.
-    int ScrollPos() const { return m_nScrollPos; }
-    /// H: how far the form scrolls, so that its last control comes to the frame's bottom and
-    /// no further; 0, and no scroll bar, when the frame shows it whole.
-    int PageHeight() const { return m_nPageHeight; }
+    int ScrollPos() const { return m_scroller->ScrollPos(); }
+    /// How far the form scrolls; 0, and no scroll bar, when the frame shows it whole.
+    int PageHeight() const { return m_scroller->PageHeight(); }
 
     /// The height the window has beyond its least size. The form grows by as much, and the
     /// page's lists and grids share it, so a larger window shows more rows.
@@ -103,12 +97,6 @@ protected:
     /// its own initialisation, which calls this one first and then fills the controls.
     virtual bool OnInitDialog();
 
-    /// A request of the page's scroll bar (a QAbstractSlider::SliderAction).
-    void OnVScroll(int request);
-    /// One wheel message, whatever the size of its delta: 26 pixels down for a negative
-    /// delta, else 26 pixels up.
-    void OnMouseWheel(int delta);
-
     /// When the page is shown: gives the focus back to the control that had it when the page
     /// was last left (the first time: to `field`), and scrolls that control into view.
     void FocusOnShow(QWidget* field);
@@ -116,16 +104,15 @@ protected:
     /// `control` or part of it.
     bool IsFocusedIn(const QWidget* control) const;
     /// Scrolls the form so that `control` shows, without giving it the focus.
-    void BringIntoView(const QWidget* control) { ScrollIntoView(ShownWhole(control)); }
+    void BringIntoView(const QWidget* control) { m_scroller->BringIntoView(control); }
     /// Chains the tab order through `controls`, in the order given.
     static void SetTabOrder(const QList<QWidget*>& controls);
     /// Enter in `box` presses `button`, the command the box is filled for.
     void SetEnterButton(QWidget* box, QAbstractButton* button);
     /// Makes a list or grid of the form taller by its share of the window's extra height;
     /// its height at the window's least size is the one it has now.
-    void GrowsWithWindow(QWidget* control);
+    void GrowsWithWindow(QWidget* control) { m_scroller->GrowsWithWindow(control); }
 
-    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -134,15 +121,6 @@ private:
     /// What the page does with an event of one of its controls before the control sees it;
     /// true when the event is used up.
     bool FilterEvent(QObject* watched, QEvent* event);
-    void ApplyScrollPos(int position);
-    /// Sets H and the bar from what the form holds and the frame shows, keeping the position
-    /// where it still can be.
-    void UpdateScrollRange();
-    /// Scrolls the least that shows `control` whole, or its top when it is taller than the frame.
-    void ScrollIntoView(const QWidget* control);
-    /// What is brought into view for a control that takes the focus: the control, or the
-    /// whole of what it is part of.
-    static const QWidget* ShownWhole(const QWidget* control);
 
     /// What the page shows, copied into an empty store.
     CCfgData ShownState();
@@ -150,24 +128,9 @@ private:
     CCfgEditHistory m_history;
     QTimer* m_noteLater;
     std::vector<std::pair<QPointer<QWidget>, QPointer<QAbstractButton>>> m_enterButtons;
-    int m_nPageHeight = 0;
-    int m_nScrollPos = 1;
-
-    struct Growing
-    {
-        QPointer<QWidget> control;
-        int baseHeight;
-        bool fixedHeight;
-    };
-
     int m_templateHeight;
-    int m_formHeight = 0;    // the form's height at the window's least size
-    int m_contentHeight = 0; // what its controls take of it
-    int m_extraHeight = 0;
-    std::vector<Growing> m_growing;
     bool m_bFocusingOnShow = false;
     QPointer<QWidget> m_lastFocus; // the control of the form that had the focus last
-    QWidget* m_viewport;
+    CScrollingForm* m_scroller;
     QWidget* m_form;
-    QScrollBar* m_scrollBar;
 };
