@@ -8,6 +8,7 @@
 #include "config/document/CfgLoadReport.h"
 #include "config/formats/CCfgFile.h"
 #include "config/sessions/CCfgFileSession.h"
+#include "support/CfgFileEdits.h"
 #include "support/ConfigTables.h"
 #include "support/SampleConfig.h"
 #include "support/ServerLog.h"
@@ -29,19 +30,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-QByteArray Json(const CCfgData& cfg)
-{
-    QByteArray json;
-    std::string error;
-    if (!CCfgFile::ToJson(cfg, json, error))
-        qWarning("%s", error.c_str());
-    return json;
-}
-
-/// `node` with the value at `path` ("lines/SipAccounts/0/reg") replaced by `value` (JSON; at
-/// the index just past an array's end, appended), or
-/// removed (`<remove>`), reversed (`<reversed>`, an array), or with a copy of its first
-/// element appended (`<append first>`, an array).
 /// An import of the file at `path` as the window and the command line run it: the file, the
 /// database read afresh, the statements of every differing group built, then written.
 bool ImportFile(const QString& path, std::vector<CfgGroup>& written, std::string& error)
@@ -60,59 +48,6 @@ bool ImportJson(const QByteArray& json, std::vector<CfgGroup>& written, std::str
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("site.json"));
     return WriteBytes(path, json) && ImportFile(path, written, error);
-}
-
-QJsonValue Edited(const QJsonValue& node, QStringList path, const QString& value)
-{
-    if (path.isEmpty()) {
-        if (value == QStringLiteral("<reversed>") || value == QStringLiteral("<append first>")) {
-            QJsonArray array = node.toArray();
-            if (value == QStringLiteral("<append first>")) {
-                array.append(array.first());
-                return array;
-            }
-            QJsonArray reversed;
-            for (qsizetype index = array.size() - 1; index >= 0; --index)
-                reversed.append(array.at(index));
-            return reversed;
-        }
-        return QJsonDocument::fromJson("[" + value.toUtf8() + "]").array().first();
-    }
-    const QString head = path.takeFirst();
-    const bool remove = path.isEmpty() && value == QStringLiteral("<remove>");
-    if (node.isArray()) {
-        QJsonArray array = node.toArray();
-        const qsizetype index = head.toInt();
-        if (remove)
-            array.removeAt(index);
-        else if (index == array.size())
-            array.append(Edited(QJsonValue(), path, value));
-        else
-            array[index] = Edited(array.at(index), path, value);
-        return array;
-    }
-    QJsonObject object = node.toObject();
-    if (remove)
-        object.remove(head);
-    else
-        object[head] = Edited(object.value(head), path, value);
-    return object;
-}
-
-/// The file of `cfg` with each "path=value" of `edits` applied.
-QByteArray EditedJson(const CCfgData& cfg, const QStringList& edits)
-{
-    QJsonValue root = QJsonDocument::fromJson(Json(cfg)).object();
-    for (const QString& edit : edits) {
-        const qsizetype equals = edit.indexOf(QLatin1Char('='));
-        root = Edited(root, edit.left(equals).split(QLatin1Char('/')), edit.mid(equals + 1));
-    }
-    return QJsonDocument(root.toObject()).toJson();
-}
-
-std::string FirstOf(const Texts& texts)
-{
-    return texts.empty() ? std::string() : texts.front();
 }
 
 } // namespace
@@ -164,7 +99,7 @@ private Q_SLOTS:
         CCfgData read;
         QVERIFY2(CCfgFile::Read(path, read, error), error.c_str());
         QVERIFY(CCfgChanges::Compare(loaded, read).IsEmpty());
-        QCOMPARE(Json(read), exported);
+        QCOMPARE(CfgJson(read), exported);
         // The texts are in the file as stored, not cut or changed on the way.
         QCOMPARE(read.CtiAddr, value);
         QCOMPARE(read.FsPCallContext, value);
@@ -185,7 +120,7 @@ private Q_SLOTS:
         QVERIFY2(ImportFile(path, written, error), error.c_str());
         QCOMPARE(written, changes.DifferingGroups());
         SampleConfig::LoadStore();
-        QCOMPARE(Json(*GetCfgData()), exported);
+        QCOMPARE(CfgJson(*GetCfgData()), exported);
     }
 
     void roundTripOfTheStoreItself()
@@ -207,11 +142,11 @@ private Q_SLOTS:
         cfg.TrunkItems.AddTail(std::move(item));
         cfg.TrunkMatches.begin()->get()->id = 40; // ids other than the table's own numbering
 
-        const QByteArray json = Json(cfg);
+        const QByteArray json = CfgJson(cfg);
         CCfgData read;
         std::string error;
         QVERIFY2(CCfgFile::FromJson(json, read, error), error.c_str());
-        QCOMPARE(Json(read), json);
+        QCOMPARE(CfgJson(read), json);
         // Written as Qt's own indented layout would write it: files keep their bytes.
         QCOMPARE(QJsonDocument::fromJson(json).toJson(QJsonDocument::Indented), json);
         QVERIFY(json.contains("\\u001b[0m \\\"q\\\" \\\\ \\b\\f\\r\\t\\n"));
@@ -269,7 +204,7 @@ private Q_SLOTS:
                                                 QFile::ReadOther));
         CCfgData cfg;
         SampleConfig::Fill(cfg, "pw");
-        const QByteArray exported = Json(cfg);
+        const QByteArray exported = CfgJson(cfg);
         std::string error;
         QVERIFY2(CCfgFile::Write(cfg, path, error), error.c_str());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -413,7 +348,7 @@ private Q_SLOTS:
         CCfgData base;
         SampleConfig::Fill(base, "base");
         QVERIFY(SampleConfig::PutOnServer(base));
-        QByteArray json = EditedJson(*GetCfgData(), edits);
+        QByteArray json = EditedCfgJson(*GetCfgData(), edits);
         if (rawFrom == "<all>") {
             json = rawTo;
         } else if (!rawFrom.isEmpty()) {
@@ -427,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(ServerLog::Start());
         CCfgData read;
         SampleConfig::Fill(read, "untouched");
-        const QByteArray untouched = Json(read);
+        const QByteArray untouched = CfgJson(read);
         std::string error;
         const bool readable = CCfgFile::Read(path, read, error);
         std::vector<CfgGroup> written;
@@ -436,7 +371,7 @@ private Q_SLOTS:
             QVERIFY(!ImportFile(path, written, error));
         } else {
             // A file refused while reading leaves the store it was to fill as it was.
-            QCOMPARE(Json(read), untouched);
+            QCOMPARE(CfgJson(read), untouched);
         }
         const Texts writes = ServerLog::Writes(ServerLog::Statements());
         QVERIFY(ServerLog::Stop());
@@ -525,7 +460,7 @@ private Q_SLOTS:
         SampleConfig::Fill(base, "base");
         CCfgData incoming;
         std::string error;
-        QVERIFY2(CCfgFile::FromJson(EditedJson(base, edits), incoming, error), error.c_str());
+        QVERIFY2(CCfgFile::FromJson(EditedCfgJson(base, edits), incoming, error), error.c_str());
 
         const CCfgChanges changes = CCfgChanges::Compare(base, incoming);
         QStringList shown;
@@ -565,8 +500,8 @@ private Q_SLOTS:
         SampleConfig::Fill(base, "base");
         CCfgData incoming;
         std::string error;
-        QVERIFY(CCfgFile::FromJson(EditedJson(base, {QStringLiteral("device/McAddr=\"10.0.0.9\""),
-                                                     QStringLiteral("device/IpoLines/1/value2=\"7\"")}),
+        QVERIFY(CCfgFile::FromJson(EditedCfgJson(base, {QStringLiteral("device/McAddr=\"10.0.0.9\""),
+                                                        QStringLiteral("device/IpoLines/1/value2=\"7\"")}),
                                    incoming, error));
         const CCfgChanges changes = CCfgChanges::Compare(base, incoming);
         QCOMPARE(changes.DifferingGroups(), std::vector<CfgGroup>{CfgGroup::Device});
@@ -618,7 +553,7 @@ private Q_SLOTS:
         QVERIFY(SampleConfig::PutOnServer(base));
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("changed.json"));
-        QVERIFY(WriteBytes(path, EditedJson(*GetCfgData(), edits)));
+        QVERIFY(WriteBytes(path, EditedCfgJson(*GetCfgData(), edits)));
         CCfgData read;
         std::string error;
         QVERIFY2(CCfgFile::Read(path, read, error), error.c_str());
@@ -651,13 +586,13 @@ private Q_SLOTS:
         CCfgData read;
         std::string error;
         QVERIFY(CCfgFile::FromJson(
-            EditedJson(*GetCfgData(), {QStringLiteral("middleware/LogPath=\"/var/log/new\""),
-                                       QStringLiteral("lines/SipAccounts/1/account=\"refused\"")}),
+            EditedCfgJson(*GetCfgData(), {QStringLiteral("middleware/LogPath=\"/var/log/new\""),
+                                          QStringLiteral("lines/SipAccounts/1/account=\"refused\"")}),
             read, error));
         QVERIFY(TestDatabase::RefuseInserts("conf_sip_account", "refuse_account", "NEW.account = 'refused'",
                                             "account refused here"));
         std::vector<CfgGroup> written;
-        QVERIFY(!ImportJson(Json(read), written, error));
+        QVERIFY(!ImportJson(CfgJson(read), written, error));
         QVERIFY(TestDatabase::Run({"DROP TRIGGER refuse_account"}));
         QCOMPARE(written, std::vector<CfgGroup>{CfgGroup::System});
         const QString message = QString::fromStdString(error);
@@ -680,7 +615,7 @@ private Q_SLOTS:
         CCfgData base;
         SampleConfig::Fill(base, "base");
         QVERIFY(SampleConfig::PutOnServer(base));
-        const QByteArray json = EditedJson(*GetCfgData(), {QStringLiteral("middleware/CtiAddr=\"new\"")});
+        const QByteArray json = EditedCfgJson(*GetCfgData(), {QStringLiteral("middleware/CtiAddr=\"new\"")});
         // Unreadable while the import reads the database.
         QVERIFY(TestDatabase::Run({"RENAME TABLE conf_trunk_match TO hidden_table"}));
         QVERIFY(ServerLog::Start());
@@ -703,13 +638,13 @@ private Q_SLOTS:
         CCfgData base;
         SampleConfig::Fill(base, "base");
         QVERIFY(SampleConfig::PutOnServer(base));
-        const QByteArray before = Json(*GetCfgData());
+        const QByteArray before = CfgJson(*GetCfgData());
         QVERIFY(TestDatabase::Run({"RENAME TABLE conf_trunk_match TO hidden_table"}));
         CCfgFileSession session(*IOtlConnection::getInstance());
         std::string error;
         QVERIFY(!session.ReadDatabase(CfgLoadUse::Edit, error));
         QVERIFY(TestDatabase::Run({"RENAME TABLE hidden_table TO conf_trunk_match"}));
-        QCOMPARE(Json(*GetCfgData()), before);
+        QCOMPARE(CfgJson(*GetCfgData()), before);
         for (CfgGroup group : kCfgGroups)
             QVERIFY(GetCfgDocument()->LoadReport().Gap(group).empty());
         QVERIFY2(GetCfgDb()->SaveLineCfg(), GetCfgDb()->GetDbError().c_str());

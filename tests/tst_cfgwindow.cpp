@@ -18,6 +18,7 @@
 #include "dialogs/CDialogCfgChanges.h"
 #include "dialogs/CDialogCsvList.h"
 #include "pages/CCfgDialog.h"
+#include "support/CfgFileEdits.h"
 #include "support/ConfigTables.h"
 #include "support/FocusChain.h"
 #include "support/MainWindowHost.h"
@@ -33,9 +34,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -99,48 +98,6 @@ private:
     QTimer m_timer;
     QStringList m_opened;
 };
-
-QByteArray Json(const CCfgData& cfg)
-{
-    QByteArray json;
-    std::string error;
-    if (!CCfgFile::ToJson(cfg, json, error))
-        qWarning("%s", error.c_str());
-    return json;
-}
-
-/// `node` with the value at `path` replaced by `value`.
-QJsonValue Replaced(const QJsonValue& node, QStringList path, const QJsonValue& value)
-{
-    if (path.isEmpty())
-        return value;
-    const QString head = path.takeFirst();
-    if (node.isArray()) {
-        QJsonArray array = node.toArray();
-        const int index = head.toInt();
-        array[index] = Replaced(array.at(index), path, value);
-        return array;
-    }
-    QJsonObject object = node.toObject();
-    object[head] = Replaced(object.value(head), path, value);
-    return object;
-}
-
-using Edits = QList<QPair<QString, QJsonValue>>;
-
-/// The file of `cfg` with the value at each path ("lines/SipAccounts/0/account") replaced.
-QByteArray EditedJson(const CCfgData& cfg, const Edits& edits)
-{
-    QJsonValue root = QJsonDocument::fromJson(Json(cfg)).object();
-    for (const auto& [path, value] : edits)
-        root = Replaced(root, path.split(QLatin1Char('/')), value);
-    return QJsonDocument(root.toObject()).toJson();
-}
-
-std::string FirstOf(const Texts& texts)
-{
-    return texts.empty() ? std::string() : texts.front();
-}
 
 std::set<std::string> Tables(const QStringList& tables)
 {
@@ -436,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(messages.Texts().size(), std::size_t(1));
         QVERIFY2(messages.Texts().front().find(path.toStdString()) != std::string::npos,
                  messages.Texts().front().c_str());
-        QCOMPARE(FileBytes(path), Json(*GetCfgData()));
+        QCOMPARE(FileBytes(path), CfgJson(*GetCfgData()));
     }
 
     void exportWritesWhatTheDatabaseHolds()
@@ -470,7 +427,7 @@ private Q_SLOTS:
         // The file is the database's configuration exactly, read afresh.
         const QByteArray exported = FileBytes(path);
         SampleConfig::LoadStore();
-        QCOMPARE(exported, Json(*GetCfgData()));
+        QCOMPARE(exported, CfgJson(*GetCfgData()));
         // The page keeps its unsaved edit.
         QCOMPARE(window.Text("editAcdPort"), QStringLiteral("7777"));
     }
@@ -537,9 +494,8 @@ private Q_SLOTS:
         window.Find<QLineEdit>("editAcdPort")->setText(QStringLiteral("7777"));
         const QString path = m_folder.filePath(QStringLiteral("changed.json"));
         QVERIFY(WriteBytes(
-            path, EditedJson(*GetCfgData(),
-                             {{QStringLiteral("middleware/CtiPort"), QStringLiteral("9911")},
-                              {QStringLiteral("lines/SipAccounts/0/account"), QStringLiteral("other")}})));
+            path, EditedCfgJson(*GetCfgData(), {QStringLiteral("middleware/CtiPort=\"9911\""),
+                                                QStringLiteral("lines/SipAccounts/0/account=\"other\"")})));
         chooser.Queue(path);
         QVERIFY(ServerLog::Start());
         Viewer seen;
@@ -671,7 +627,7 @@ private Q_SLOTS:
         Window window;
         QVERIFY(window.Exposed());
         const QString path = m_folder.filePath(QStringLiteral("site.json"));
-        QVERIFY(WriteBytes(path, json.isEmpty() ? Json(*GetCfgData()) : json));
+        QVERIFY(WriteBytes(path, json.isEmpty() ? CfgJson(*GetCfgData()) : json));
         if (hideTable)
             QVERIFY(TestDatabase::Run({"RENAME TABLE conf_trunk_match TO hidden_table"}));
         chooser.Queue(path);
@@ -715,11 +671,11 @@ private Q_SLOTS:
         window.Find<QLineEdit>("editFsEslPort")->setText(QStringLiteral("6666"));
         // The middleware (the device type among it) and a SIP account change; the device group does not.
         const QString path = m_folder.filePath(QStringLiteral("changed.json"));
-        QVERIFY(WriteBytes(
-            path, EditedJson(*GetCfgData(),
-                             {{QStringLiteral("middleware/CtiPort"), QStringLiteral("9911")},
-                              {QStringLiteral("middleware/DevType"), 1},
-                              {QStringLiteral("lines/SipAccounts/0/account"), QStringLiteral("imported")}})));
+        QVERIFY(
+            WriteBytes(path, EditedCfgJson(*GetCfgData(),
+                                           {QStringLiteral("middleware/CtiPort=\"9911\""),
+                                            QStringLiteral("middleware/DevType=1"),
+                                            QStringLiteral("lines/SipAccounts/0/account=\"imported\"")})));
         chooser.Queue(path);
         QVERIFY(ServerLog::Start());
         Viewer seen;
@@ -916,7 +872,7 @@ private Q_SLOTS:
     void theComparisonIsWithTheDatabaseAsItIsNow()
     {
         // The file is what the window loaded; since then someone else changed the database.
-        const QByteArray loaded = Json(*GetCfgData());
+        const QByteArray loaded = CfgJson(*GetCfgData());
         MessageRecorder messages;
         ChooserAnswers chooser;
         Window window;
@@ -968,7 +924,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("json"); // empty: the file of `edits`
         QTest::addColumn<QString>("editPath");
-        QTest::addColumn<QString>("editValue");
+        QTest::addColumn<QString>("editValue"); // JSON
         QTest::addColumn<bool>("hideTable");
         QTest::addColumn<QStringList>("said");
         const QString none;
@@ -977,14 +933,17 @@ private Q_SLOTS:
         QTest::newRow("unknown version") << QByteArray() << "version"
                                          << "2" << false << QStringList{QStringLiteral("版本 2 不受支持")};
         QTest::newRow("a SIP account too long for its field")
-            << QByteArray() << "lines/SipAccounts/1/account" << QString(50, QLatin1Char('a')) << false
+            << QByteArray() << "lines/SipAccounts/1/account"
+            << QStringLiteral("\"%1\"").arg(QString(50, QLatin1Char('a'))) << false
             << QStringList{QStringLiteral("lines.SipAccounts[1].account"), QStringLiteral("49 个字节")};
         QTest::newRow("a setting too long for its column")
-            << QByteArray() << "middleware/CtiAddr" << QString(301, QLatin1Char('x')) << false
+            << QByteArray() << "middleware/CtiAddr"
+            << QStringLiteral("\"%1\"").arg(QString(301, QLatin1Char('x'))) << false
             << QStringList{QStringLiteral("设置 CtiAddr 的值"), QStringLiteral("300")};
         QTest::newRow("a table that cannot be read")
             << QByteArray() << "middleware/CtiAddr"
-            << "new" << true << QStringList{QStringLiteral("线路配置"), QStringLiteral("conf_trunk_match")};
+            << "\"new\"" << true
+            << QStringList{QStringLiteral("线路配置"), QStringLiteral("conf_trunk_match")};
     }
 
     void importRefused()
@@ -1001,9 +960,9 @@ private Q_SLOTS:
         QVERIFY(window.Exposed());
         window.Find<QLineEdit>("editAcdPort")->setText(QStringLiteral("7777"));
         const QString path = m_folder.filePath(QStringLiteral("refused.json"));
-        const QJsonValue value =
-            editPath == QLatin1String("version") ? QJsonValue(editValue.toInt()) : QJsonValue(editValue);
-        QVERIFY(WriteBytes(path, json.isEmpty() ? EditedJson(*GetCfgData(), {{editPath, value}}) : json));
+        QVERIFY(WriteBytes(path, json.isEmpty()
+                                     ? EditedCfgJson(*GetCfgData(), {editPath + QLatin1Char('=') + editValue})
+                                     : json));
         if (hideTable)
             QVERIFY(TestDatabase::Run({"RENAME TABLE conf_trunk_match TO hidden_table"}));
         chooser.Queue(path);
@@ -1072,9 +1031,8 @@ private Q_SLOTS:
         QVERIFY(window.Exposed());
         const QString path = m_folder.filePath(QStringLiteral("changed.json"));
         QVERIFY(WriteBytes(
-            path, EditedJson(*GetCfgData(),
-                             {{QStringLiteral("middleware/LogPath"), QStringLiteral("/var/log/new")},
-                              {QStringLiteral("lines/SipAccounts/0/account"), QStringLiteral("refused")}})));
+            path, EditedCfgJson(*GetCfgData(), {QStringLiteral("middleware/LogPath=\"/var/log/new\""),
+                                                QStringLiteral("lines/SipAccounts/0/account=\"refused\"")})));
         QVERIFY(TestDatabase::RefuseInserts("conf_sip_account", "refuse_account", "NEW.account = 'refused'",
                                             "account refused here"));
         chooser.Queue(path);
