@@ -92,11 +92,6 @@ CDialogCfgSys::CDialogCfgSys(const CCfgData& cfg, QWidget* parent) : CSettingsPa
     QWidget* form = Form();
     const CDialogUnits units(font());
 
-    for (const char* key : {"CtiAddr", "CtiPort", "RecType", "RecPath", "DevType", "AcdPort",
-                            "AgentLockedPeriod", "PPType", "PPTime", "QueueType", "LeaveWordPath",
-                            "IvrFlowCount", "LogPath", "CallConcurrency", "TtsType", "TtsBufferPath"})
-        m_settings.Add(key);
-    m_comboDevType = static_cast<CIndexCombo*>(m_settings.Editor("DevType"));
     m_editFlowFile = NewBrowseEdit(CBrowseEdit::Mode::File, QStringLiteral("editFlowFile"));
     auto* addFlow = NewButton(QStringLiteral("添加"), QStringLiteral("btnAddFlow"));
     m_listFlows = new QListWidget;
@@ -110,9 +105,19 @@ CDialogCfgSys::CDialogCfgSys(const CCfgData& cfg, QWidget* parent) : CSettingsPa
     QGridLayout* acd = NewSection(form, QStringLiteral("ACD:"), QStringLiteral("groupAcd"), units);
     QGridLayout* ivr = NewSection(form, QStringLiteral("IVR:"), QStringLiteral("groupIvr"), units);
     QGridLayout* other = NewSection(form, QStringLiteral("其它："), QStringLiteral("groupOther"), units);
-    auto row = [this](QGridLayout* section, const char* key, QWidget* after = nullptr) {
-        QWidget* editor = m_settings.Editor(key);
+    // Each setting's editor is made with its row; Tab follows the rows, each browse field's
+    // button right after its field.
+    QList<QWidget*> tabOrder;
+    auto row = [this, &tabOrder](QGridLayout* section, const char* key, QWidget* after = nullptr) {
+        QWidget* editor = m_settings.Add(key);
+        tabOrder << m_settings.TabStops({key});
         return AddRow(section, NewSettingLabel(key, editor), editor, after);
+    };
+    auto flowRow = [&] {
+        tabOrder << QList<QWidget*>{m_editFlowFile, m_editFlowFile->BrowseButton(), addFlow, m_listFlows,
+                                    delFlow};
+        return AddRow(ivr, NewLabel(QStringLiteral("选择流程文件："), QStringLiteral("labelFlowFile")),
+                      m_editFlowFile, addFlow);
     };
     const QList<QLabel*> labels = {
         row(cti, "CtiAddr"),
@@ -127,8 +132,7 @@ CDialogCfgSys::CDialogCfgSys(const CCfgData& cfg, QWidget* parent) : CSettingsPa
         row(acd, "QueueType"),
         row(ivr, "LeaveWordPath"),
         row(ivr, "IvrFlowCount"),
-        AddRow(ivr, NewLabel(QStringLiteral("选择流程文件："), QStringLiteral("labelFlowFile")),
-               m_editFlowFile, addFlow),
+        flowRow(),
         row(other, "LogPath"),
         row(other, "CallConcurrency"),
         row(other, "TtsType"),
@@ -154,13 +158,8 @@ CDialogCfgSys::CDialogCfgSys(const CCfgData& cfg, QWidget* parent) : CSettingsPa
     }
     layout->addStretch(1);
 
-    // Tab follows the screen, each browse field's button right after its field.
-    SetTabOrder(
-        m_settings.TabStops({"CtiAddr", "CtiPort", "RecType", "RecPath", "DevType", "AcdPort",
-                             "AgentLockedPeriod", "PPType", "PPTime", "QueueType", "LeaveWordPath",
-                             "IvrFlowCount"}) +
-        QList<QWidget*>{m_editFlowFile, m_editFlowFile->BrowseButton(), addFlow, m_listFlows, delFlow} +
-        m_settings.TabStops({"LogPath", "CallConcurrency", "TtsType", "TtsBufferPath"}));
+    SetTabOrder(tabOrder);
+    m_comboDevType = static_cast<CIndexCombo*>(m_settings.Editor("DevType"));
 
     connect(addFlow, &QPushButton::clicked, this, &CDialogCfgSys::OnAddFlow);
     connect(delFlow, &QPushButton::clicked, this, &CDialogCfgSys::OnDelFlow);
