@@ -722,46 +722,6 @@ private Q_SLOTS:
         QCOMPARE(TestDatabase::Rows("SELECT id, value FROM conf_line", 2), Texts{"5|kept"});
     }
 
-    void sqlServerDialect()
-    {
-        RecordingConnection recording(DbTypeSqlServer);
-        CCfgData& cfg = FreshStore();
-        FillLines(cfg, "O'Neil\\");
-        cfg.Extens.RemoveAll();
-        cfg.Extens.SetAt(8002, "p'w");
-        QVERIFY(GetCfgDb()->SaveLineCfg());
-        // One transaction, in which TRUNCATE rolls back on SQL Server.
-        const std::vector<RecordingConnection::Call> expected = {
-            {"ExecuteSql", "BEGIN TRANSACTION"},
-            {"ExecuteSql", "TRUNCATE TABLE conf_line"},
-            {"ExecuteInsert", "INSERT INTO conf_line (id, type, Value) VALUES (8002, 0, 'p''w')"},
-            {"ExecuteSql", "TRUNCATE TABLE conf_sip_account"},
-            {"ExecuteInsert",
-             "INSERT INTO conf_sip_account (id, account, auth_account, password, proxy_addr, "
-             "proxy_port, reg, reg_interval) VALUES (1, 'O''Neil\\', 'O''Neil\\a', 'O''Neil\\p', "
-             "'O''Neil\\', 5061, 'true', 60)"},
-            {"ExecuteInsert",
-             "INSERT INTO conf_sip_account (id, account, auth_account, password, proxy_addr, "
-             "proxy_port, reg, reg_interval) VALUES (2, 'O''Neil\\', 'O''Neil\\a', 'O''Neil\\p', "
-             "'O''Neil\\', 5062, 'false', 120)"},
-            {"ExecuteSql", "TRUNCATE TABLE conf_trunk_item"},
-            {"ExecuteInsert",
-             "INSERT INTO conf_trunk_item (id, node, board, span, sip_user) VALUES (1, 0, 1, 2, -1)"},
-            {"ExecuteInsert",
-             "INSERT INTO conf_trunk_item (id, node, board, span, sip_user) VALUES (2, -1, -1, -1, 1)"},
-            {"ExecuteSql", "TRUNCATE TABLE conf_trunk_match"},
-            {"ExecuteInsert", "INSERT INTO conf_trunk_match (prefix, caller, trunk_id, priority) VALUES "
-                              "('O''Neil\\', 'O''Neil\\', 2, -3)"},
-            {"ExecuteSql", "COMMIT TRANSACTION"},
-        };
-        const std::vector<RecordingConnection::Call> writes = recording.Writes();
-        QCOMPARE(writes.size(), expected.size());
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            QCOMPARE(writes[i].operation, expected[i].operation);
-            QCOMPARE(writes[i].sql, expected[i].sql);
-        }
-    }
-
     // Every group's statements on the SQL Server dialect, as they are sent and in their order.
     void sqlServerDialectEveryGroup()
     {
