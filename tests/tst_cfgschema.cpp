@@ -148,21 +148,14 @@ private Q_SLOTS:
         QTest::newRow("last table") << 7;
     }
 
-    // DROP TABLE does not remove a view, so a view of the table's name makes its CREATE fail.
     void failingCreateStopsThere()
     {
         QFETCH(int, blocked);
-        const std::string blocker = kTables[static_cast<std::size_t>(blocked)];
-        QVERIFY(TestDatabase::DropTables(kTables));
-        QVERIFY(CCfgSchema::CreateCfgTables(*IOtlConnection::getInstance()));
-        QVERIFY(SchemaInfo::MarkAll(kTables, "before"));
-        QVERIFY(TestDatabase::Run({"DROP TABLE " + blocker, "CREATE VIEW " + blocker + " AS SELECT 1 AS x"}));
-
-        QVERIFY(!CCfgSchema::CreateCfgTables(*IOtlConnection::getInstance()));
-        const std::string stopped =
-            SchemaInfo::StoppedAt(kTables, static_cast<std::size_t>(blocked), "before");
-        QVERIFY2(stopped.empty(), stopped.c_str());
-        QVERIFY(TestDatabase::Run({"DROP VIEW " + blocker}));
+        const std::string wrong =
+            SchemaInfo::CreateStopsAtBlocked(kTables, static_cast<std::size_t>(blocked), [] {
+                return CCfgSchema::CreateCfgTables(*IOtlConnection::getInstance());
+            });
+        QVERIFY2(wrong.empty(), wrong.c_str());
     }
 
     void mySqlStatementSequence_data()

@@ -80,4 +80,18 @@ std::string StoppedAt(const std::vector<std::string>& tables, std::size_t blocke
     return {};
 }
 
+std::string CreateStopsAtBlocked(const std::vector<std::string>& tables, std::size_t blocked,
+                                 const std::function<bool()>& create)
+{
+    const std::string& blocker = tables[blocked];
+    if (!TestDatabase::DropTables(tables) || !create() || !MarkAll(tables, "before") ||
+        !TestDatabase::Run({"DROP TABLE " + blocker, "CREATE VIEW " + blocker + " AS SELECT 1 AS x"}))
+        return "the tables could not be prepared";
+    std::string wrong =
+        create() ? std::string("the set-up succeeded past the view") : StoppedAt(tables, blocked, "before");
+    if (!TestDatabase::Run({"DROP VIEW " + blocker}))
+        wrong += " (the view stays)";
+    return wrong;
+}
+
 } // namespace SchemaInfo

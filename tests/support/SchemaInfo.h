@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,11 @@ bool MarkAll(const std::vector<std::string>& tables, const std::string& comment)
 /// it): empty when the tables before it were made anew (no comment), the view is left, and
 /// those after it still carry `marked`; otherwise what is not so.
 std::string StoppedAt(const std::vector<std::string>& tables, std::size_t blocked, const std::string& marked);
+
+/// Sets `tables` up with `create`, marks them, blocks `tables[blocked]` with a view of its name
+/// (DROP TABLE leaves a view, so its CREATE fails) and sets them up again: empty when that
+/// failed and stopped there (see StoppedAt); otherwise what went wrong. The view goes after.
+std::string CreateStopsAtBlocked(const std::vector<std::string>& tables, std::size_t blocked,
+                                 const std::function<bool()>& create);
 
 } // namespace SchemaInfo
