@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -54,6 +55,10 @@ template <class Record> struct RecordField
     std::vector<std::string> options = {};
     /// What the field is for, as a grid explains it under its rows; null where the label says it.
     const char* help = nullptr;
+    /// A number that names a record of another list of the group by its "id" (that list's key
+    /// in a configuration file); null where it names none. `refersToNone` names no record.
+    const char* refersTo = nullptr;
+    std::optional<int> refersToNone = std::nullopt;
     /// The numbers a user may enter (in a grid, a spreadsheet): the column's, or a port's.
     int minimum = std::numeric_limits<int>::min();
     int maximum = std::numeric_limits<int>::max();
@@ -118,6 +123,13 @@ template <class Record> struct RecordField
     {
         RecordField field = *this;
         field.help = purpose;
+        return field;
+    }
+    RecordField RefersTo(const char* list, std::optional<int> none = std::nullopt) const
+    {
+        RecordField field = *this;
+        field.refersTo = list;
+        field.refersToNone = none;
         return field;
     }
     RecordField Options(std::vector<std::string> values) const

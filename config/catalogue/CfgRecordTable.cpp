@@ -94,7 +94,9 @@ const RecordTable<tagTRUNK_ITEM>& TrunkItemTable()
             NumberField<&tagTRUNK_ITEM::node>("node", "设备节点"),
             NumberField<&tagTRUNK_ITEM::board>("board", "设备板号"),
             NumberField<&tagTRUNK_ITEM::span>("span", "数字中继口").Help("SIP中继该值填写-1"),
-            NumberField<&tagTRUNK_ITEM::sip_user>("sip_user", "SIP账号ID").Help("数字E1中继该值填写-1"),
+            NumberField<&tagTRUNK_ITEM::sip_user>("sip_user", "SIP账号ID")
+                .Help("数字E1中继该值填写-1")
+                .RefersTo("SipAccounts", -1),
         }};
     return table;
 }
@@ -130,7 +132,8 @@ const RecordTable<tagTRUNK_MATCH>& TrunkMatchTable()
                 .Help("经本规则呼出时，向对端送出的主叫号码"),
             NumberField<&tagTRUNK_MATCH::trunk_id>("trunk_id", "中继项ID")
                 .Key(3)
-                .Help("呼出所用的中继项：填上面“中继项”中的一个ID"),
+                .Help("呼出所用的中继项：填上面“中继项”中的一个ID")
+                .RefersTo("TrunkItems"),
             NumberField<&tagTRUNK_MATCH::priority>("priority", "优先级")
                 .Options({"1", "2", "3", "4"})
                 .Help("相同字冠优先级高的先被匹配：1 最高，4 最低（新规则为 4）"),
