@@ -4,9 +4,11 @@
 #include "cli/CommandSource.h"
 #include "cli/QtTranslations.h"
 #include "config/catalogue/CfgGroups.h"
+#include "config/catalogue/CfgLineRules.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
 #include "config/formats/CCfgBackups.h"
+#include "config/formats/CCfgFile.h"
 #include "config/formats/CCsvSheet.h"
 #include "config/sessions/CCfgClusterConversion.h"
 #include "config/sessions/CCfgFileSession.h"
@@ -70,12 +72,28 @@ int Export(const QString& file, CCfgFileSession& session)
     return CCommandLine::kDone;
 }
 
-/// Prints how the database would change.
+/// Prints the problems of the lines group of `cfg`, after `heading`; true when there are none.
+bool PrintProblems(const std::string& heading, const CCfgData& cfg)
+{
+    const std::vector<CfgProblem> problems = CheckLines(cfg);
+    if (!problems.empty())
+        Print(stdout, QString::fromStdString(heading + ProblemsText(problems, problems.size()))
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                              .toStdString() +
+                          "\n");
+    return problems.empty();
+}
+
+/// Prints how the database would change, and the problems the configuration would have then.
 CCfgChanges PrintChanges(const QString& file, const DsnValues& source, const CCfgFileSession& session)
 {
     CCfgChanges changes = session.Compare();
     Print(stdout, "数据源 " + source.dsn + " 中的配置 -> 文件 " + file.toStdString() + " 中的配置：\n" +
                       changes.ToText());
+    // Only a write of the lines group can bring problems there, or leave them.
+    const std::vector<CfgGroup> differing = changes.DifferingGroups();
+    if (std::find(differing.begin(), differing.end(), CfgGroup::Lines) != differing.end())
+        PrintProblems("之后的线路配置有 ", session.File());
     return changes;
 }
 
@@ -232,6 +250,38 @@ int RunSheetCommand(const Given& given, bool exporting)
     return Import(PrintChanges(file, source, session), session, !given.parser.isSet(given.options.yes));
 }
 
+/// check: the lines group of the database, or of a configuration file, against the rules.
+int Check(const Given& given)
+{
+    std::string error;
+    std::string where;
+    CCfgData fromFile;
+    CCfgFileSession session(given.db);
+    const CCfgData* cfg = &fromFile;
+    if (!given.words.isEmpty()) {
+        const QString file = given.words.at(0);
+        CfgFileContents contents;
+        if (!CCfgFile::Read(file, fromFile, error, &contents))
+            return Fail(error);
+        where = "文件 " + file.toStdString() + " 中的线路配置";
+        if (std::find(contents.groups.begin(), contents.groups.end(), CfgGroup::Lines) ==
+            contents.groups.end()) {
+            Print(stdout, "文件 " + file.toStdString() + " 中没有线路配置，没有可检查的。\n");
+            return CCommandLine::kDone;
+        }
+    } else {
+        DsnValues source;
+        if (!given.LogIn(source, CfgLoadUse::ReadOnly, session, error))
+            return Fail(error);
+        where = "数据源 " + source.dsn + " 的线路配置";
+        cfg = &session.Database();
+    }
+    if (!PrintProblems(where + "有 ", *cfg))
+        return CCommandLine::kChanges;
+    Print(stdout, where + "没有发现问题。\n");
+    return CCommandLine::kDone;
+}
+
 /// convert-innodb: the configuration tables to InnoDB, after a backup of every group.
 int ConvertForCluster(const Given& given)
 {
@@ -276,6 +326,12 @@ struct Command
     int (*run)(const Given& given);
 
     qsizetype ArgumentCount() const { return QString::fromUtf8(arguments).count(QLatin1Char('<')); }
+    /// Those in brackets may be left out.
+    qsizetype OptionalCount() const { return QString::fromUtf8(arguments).count(QLatin1Char('[')); }
+    bool Takes(qsizetype given) const
+    {
+        return given <= ArgumentCount() && given >= ArgumentCount() - OptionalCount();
+    }
 };
 
 const std::vector<Command>& Commands()
@@ -299,6 +355,10 @@ const std::vector<Command>& Commands()
          "以文件为整个表\n<表>：extensions（分机）、sip-accounts（SIP账户）、trunk-items（中继项）、\n"
          "trunk-matches（中继匹配）",
          [](const Given& given) { return RunSheetCommand(given, false); }},
+        {"check", "[<文件>]",
+         "按规则检查线路配置：引用不存在的 SIP 账户或中继项、数字与 SIP 中继\n"
+         "不分、无法区分的匹配规则等；给出文件时检查文件中的配置",
+         Check},
         {"convert-innodb", "",
          "把不是 InnoDB 的配置表转换为 InnoDB：保存从此全部写入或全部不写，集群也复制它们；\n"
          "列出这些表，确认后先备份全部配置组再转换（--yes 不询问）；旧名 convert-cluster 仍可用",
@@ -336,16 +396,17 @@ QString Description()
         for (const QString& line : lines.mid(1))
             text += indent + line + QLatin1Char('\n');
     }
-    return text + QStringLiteral("\n"
-                                 "数据源与用户默认取自程序保存的数据源设置，可用 --dsn、--user 另行指定。\n"
-                                 "密码依次取自 --password-file 指定的文件、环境变量 TARVEX_PASSWORD、\n"
-                                 "保存的设置（桌面密钥环，或私有的设置文件；数据源和用户与之相同时），\n"
-                                 "否则在终端上询问（不回显）。\n"
-                                 "密码从不需要写在命令行上。\n"
-                                 "\n"
-                                 "退出码：0 完成（diff：没有差异）；1 diff 发现差异，或 "
-                                 "import、convert-innodb 未获确认；\n2 出错。\n"
-                                 "不带命令启动时打开 Tarvex 窗口。");
+    return text + QStringLiteral(
+                      "\n"
+                      "数据源与用户默认取自程序保存的数据源设置，可用 --dsn、--user 另行指定。\n"
+                      "密码依次取自 --password-file 指定的文件、环境变量 TARVEX_PASSWORD、\n"
+                      "保存的设置（桌面密钥环，或私有的设置文件；数据源和用户与之相同时），\n"
+                      "否则在终端上询问（不回显）。\n"
+                      "密码从不需要写在命令行上。\n"
+                      "\n"
+                      "退出码：0 完成（diff：没有差异；check：没有问题）；1 diff 发现差异，check 发现问题，\n"
+                      "或 import、convert-innodb 未获确认；2 出错。\n"
+                      "不带命令启动时打开 Tarvex 窗口。");
 }
 
 std::string Usage()
@@ -460,7 +521,7 @@ int CCommandLine::Run(int argc, char* argv[])
     }
     const QStringList arguments = parser.positionalArguments();
     const Command* command = CommandOf(arguments.value(0));
-    if (!command || arguments.size() != command->ArgumentCount() + 1)
+    if (!command || !command->Takes(arguments.size() - 1))
         return Fail(Usage());
     // The one connection of the process, handed to the command.
     return command->run(Given{*IOtlConnection::getInstance(), parser, options, arguments.mid(1)});

@@ -184,6 +184,63 @@ private Q_SLOTS:
         QCOMPARE(described, listed);
     }
 
+    // check lists each problem of the lines group, in the database or in a file, with exit 1;
+    // diff and import list those the configuration would have, before their question.
+    void checkListsTheProblems()
+    {
+        QTemporaryDir folder;
+        const QProcessEnvironment console =
+            WithPassword(Console(folder.filePath(QStringLiteral("config"))), TestDatabase::Password());
+        // The sample's priorities -3 and 0 came from a database: kept, and told.
+        QVERIFY(TestDatabase::Run({"UPDATE conf_trunk_match SET priority = 1"}));
+        Outcome outcome = Run(QStringList{QStringLiteral("check")} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 0 && outcome.out.contains(QStringLiteral("没有发现问题")),
+                 qPrintable(Shown(outcome)));
+        const QString file = folder.filePath(QStringLiteral("site.json"));
+        outcome = Run(QStringList{QStringLiteral("export"), file} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+
+        // A rule naming a deleted item, an item naming a deleted account, an item of both
+        // kinds, two identical rules.
+        QVERIFY(TestDatabase::Run({"DELETE FROM conf_sip_account WHERE id = 1",
+                                   "INSERT INTO conf_trunk_item VALUES (3, 0, 1, 4, 2)",
+                                   "DELETE FROM conf_trunk_item WHERE id = 1",
+                                   "INSERT INTO conf_trunk_match (prefix, caller, trunk_id, priority) "
+                                   "VALUES ('9', '', 3, 1)"}));
+        const QStringList expected = {
+            QStringLiteral("4 处问题："),
+            QStringLiteral("中继项 2：SIP账户 1 不存在"),
+            QStringLiteral(
+                "中继项 3：既是数字中继（数字中继口 4）又是 SIP 中继（SIP账号ID 2），不用的一项应填 -1"),
+            QStringLiteral("中继匹配第 2 条：中继项 1 不存在"),
+            QStringLiteral("中继匹配第 3 条：与第 2 条的字冠、透传号码和优先级都相同，不确定哪条先用"),
+        };
+        outcome = Run(QStringList{QStringLiteral("check")} + DataSource(), console);
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList{QStringLiteral("数据源 ") + QString::fromStdString(TestDatabase::Dsn()) +
+                             QStringLiteral(" 的线路配置有 ") + expected.front()} +
+                     expected.mid(1));
+
+        // The file still holds the sound configuration; an import of it would mend them all.
+        outcome = Run({QStringLiteral("check"), file}, console);
+        QVERIFY2(outcome.exitCode == 0 && outcome.out.contains(QStringLiteral("没有发现问题")),
+                 qPrintable(Shown(outcome)));
+        outcome = Run(QStringList{QStringLiteral("diff"), file} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 1 && !outcome.out.contains(QStringLiteral("处问题")),
+                 qPrintable(Shown(outcome)));
+        // Exported now, the file holds them; an import that writes the lines group names them.
+        outcome = Run(QStringList{QStringLiteral("export"), file} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        outcome = Run({QStringLiteral("check"), file}, console);
+        QVERIFY2(outcome.exitCode == 1 && outcome.out.contains(expected.at(3)), qPrintable(Shown(outcome)));
+        QVERIFY(TestDatabase::Run({"UPDATE conf_line SET value = 'since' WHERE id = 8001"}));
+        outcome = Run(QStringList{QStringLiteral("import"), file} + DataSource(), console, "n\n");
+        QVERIFY2(outcome.out.contains(QStringLiteral("之后的线路配置有 4 处问题")) &&
+                     outcome.out.contains(expected.at(4)),
+                 qPrintable(Shown(outcome)));
+    }
+
     // convert-innodb converts what is not InnoDB, after its question (here --yes); its former
     // name convert-cluster does the same; a second run finds nothing to convert.
     void convertInnoDbUnderBothNames()

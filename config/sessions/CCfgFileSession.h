@@ -66,6 +66,9 @@ public:
     bool Reconnected() const { return m_reconnected; }
     /// The configuration as ReadDatabase read it.
     const CCfgData& Database() const { return m_database; }
+    /// The configuration an import would leave: the file's, with what it lacks as the database
+    /// holds it.
+    const CCfgData& File() const { return m_file; }
 
 private:
     void TakeWhatTheFileLacks();
