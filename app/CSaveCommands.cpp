@@ -3,6 +3,7 @@
 #include "app/CGroupPages.h"
 #include "app/CUnsavedGroups.h"
 #include "config/catalogue/CfgGroups.h"
+#include "config/catalogue/CfgLineRules.h"
 #include "config/database/CCfgWriter.h"
 #include "config/database/ICfgOverwriteQuestion.h"
 #include "config/document/CCfgChanges.h"
@@ -18,6 +19,13 @@
 #include <QScopedValueRollback>
 #include <array>
 #include <utility>
+
+namespace {
+
+// The problems a save's question lists by name; the rest it counts.
+constexpr std::size_t kProblemsListed = 20;
+
+} // namespace
 
 CSaveCommands::CSaveCommands(QWidget* window, CCfgDocument& document, IOtlConnection& db, CGroupPages& pages,
                              CUnsavedGroups& unsaved)
@@ -94,7 +102,7 @@ bool CSaveCommands::SaveGroupPage(CfgGroup group)
     bool saved = false;
     if (CCfgDialog* page = m_pages.Of(group)) {
         page->UpdateCfg(m_document.Store());
-        saved = WriteAsking(group, success, failure);
+        saved = ConfirmProblems(group) && WriteAsking(group, success, failure);
         // What was saved is where undoing stops.
         if (saved)
             page->StartHistory();
@@ -105,6 +113,24 @@ bool CSaveCommands::SaveGroupPage(CfgGroup group)
     m_unsaved.Refresh();
     Q_EMIT SaveEnded();
     return saved;
+}
+
+bool CSaveCommands::ConfirmProblems(CfgGroup group)
+{
+    if (group != CfgGroup::Lines)
+        return true;
+    // A save of what the tables hold writes nothing: nothing to ask about.
+    m_unsaved.Refresh();
+    if (!m_unsaved.IsUnsaved(group))
+        return true;
+    const std::vector<CfgProblem> problems = CheckLines(m_document.Store());
+    if (problems.empty())
+        return true;
+    // It never refuses: a site may keep a rule that names an item on purpose for a while.
+    return ShowMessage(m_window,
+                       "线路配置有 " + ProblemsText(problems, kProblemsListed) +
+                           "\r\n\r\n中间件按这样的配置运行时，涉及的呼叫可能失败。仍要保存吗？",
+                       "保存线路配置", MsgButtons::SaveCancel, MsgIcon::Exclamation) == MsgAnswer::Save;
 }
 
 bool CSaveCommands::WriteAsking(CfgGroup group, const char* success, const char* failure)

@@ -41,6 +41,8 @@ Q_SIGNALS:
 private:
     /// Saves `group` from its page; true when written.
     bool SaveGroupPage(CfgGroup group);
+    /// Before a save of the lines group with problems: whether the user saves all the same.
+    bool ConfirmProblems(CfgGroup group);
     /// Writes `group` of the store, the window held busy meanwhile: a colleague's change since
     /// is shown and asked about, and the outcome is told, `success` or `failure` followed by
     /// why. True when written.

@@ -102,6 +102,14 @@ MsgAnswer ShowMessageBox(const UserMessage& message)
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
+    case MsgButtons::SaveCancel:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+        box.button(QMessageBox::Save)->setText(QStringLiteral("保存(&S)"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消(&C)"));
+        // The question warns: Enter must not save over it.
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     LeaveRoomForTheTitle(box);
     box.exec();

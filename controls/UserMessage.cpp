@@ -26,6 +26,7 @@ MsgAnswer EscapeAnswer(MsgButtons buttons)
     case MsgButtons::OkCancel:
     case MsgButtons::SaveDiscardCancel:
     case MsgButtons::KeepDiscardCancel:
+    case MsgButtons::SaveCancel:
         return MsgAnswer::Cancel;
     case MsgButtons::YesNo:
         return MsgAnswer::No;

@@ -12,6 +12,7 @@ enum class MsgButtons
     YesNo,             // before something that cannot be taken back: 否 is the default
     SaveDiscardCancel, // 保存, 不保存, 取消
     KeepDiscardCancel, // 保留修改, 放弃修改, 取消: unsaved edits before something replaces them
+    SaveCancel,        // 保存, 取消: a save the user may think better of; 取消 is the default
 };
 
 enum class MsgIcon

@@ -1056,7 +1056,7 @@ private Q_SLOTS:
         window.Click("btnLine");
         messages.Clear();
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QCOMPARE(TestDatabase::Rows("SELECT account FROM conf_sip_account WHERE id = 1", 1),
                  Texts{"refused"});
     }

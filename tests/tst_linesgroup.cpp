@@ -100,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1), Texts{"6"});
 
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
-        QCOMPARE(messages.Messages().front().caption, std::string("提示"));
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.Messages().back().caption, std::string("提示"));
 
         // conf_line is written in the order the store's map enumerates the grid's rows; the
         // line of another type, which the page does not show, comes back after them unchanged.
@@ -139,8 +139,9 @@ private Q_SLOTS:
         window.Command("editTrunkItemId", QStringLiteral("8"), "btnAddTrunkItem");
         QVERIFY(TestDatabase::DropTables({"conf_trunk_item"}));
         window.Click("btnSave");
-        QCOMPARE(messages.Messages().size(), std::size_t(1));
-        const QString failure = QString::fromStdString(messages.Messages().front().text);
+        // The new item is neither kind of trunk yet: asked about, and saved all the same.
+        QCOMPARE(messages.TextsPastProblems().size(), std::size_t(1));
+        const QString failure = QString::fromStdString(messages.TextsPastProblems().front());
         QVERIFY2(failure.startsWith(QStringLiteral("线路配置信息保存失败, ")) &&
                      failure.contains(QStringLiteral("conf_trunk_item")),
                  qPrintable(failure));
@@ -160,9 +161,45 @@ private Q_SLOTS:
         });
         window.Click("btnSave");
         QVERIFY(asked);
-        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_trunk_item", 1), (Texts{"1", "3", "8"}));
         QCOMPARE(TestDatabase::Rows("SELECT type, COUNT(*) FROM conf_line GROUP BY type", 2), Texts{"0|5"});
+    }
+
+    // A save of lines that name what is not there asks once, naming them, before anything is
+    // written; a save of sound lines asks nothing.
+    void aSaveWithProblemsAsksFirst()
+    {
+        QVERIFY(FillTables());
+        QVERIFY(TestDatabase::Run({"UPDATE conf_trunk_match SET priority = 3 WHERE priority = 7"}));
+        QVERIFY(Load());
+        MessageRecorder messages;
+        Window window;
+        QVERIFY(window.Exposed());
+        window.Click("btnLine");
+        auto& extens = *window.Find<CGridExten>("gridExten");
+        QVERIFY(EditValue(extens, extens.FindById(8003), QStringLiteral("new")));
+        window.Click("btnSave");
+        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+
+        // SIP account 5, which trunk item 3 uses.
+        messages.Clear();
+        window.Command("editSipAccountId", QStringLiteral("5"), "btnDelSipAccount");
+        messages.QueueAnswer(MsgAnswer::Cancel);
+        window.Click("btnSave");
+        QCOMPARE(messages.Messages().size(), std::size_t(1));
+        const UserMessage& question = messages.Messages().front();
+        QCOMPARE(question.caption, std::string("保存线路配置"));
+        QVERIFY(question.buttons == MsgButtons::SaveCancel);
+        QVERIFY2(question.text.rfind("线路配置有 1 处问题：\r\n中继项 3：SIP账户 5 不存在\r\n", 0) == 0,
+                 question.text.c_str());
+        QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_sip_account ORDER BY id", 1), (Texts{"1", "5"}));
+
+        messages.Clear();
+        window.Click("btnSave");
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.Messages().size(), std::size_t(2));
+        QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_sip_account ORDER BY id", 1), Texts{"1"});
     }
 
     void linesEditsWaitForASaveOnTheirOwnGroup()
@@ -184,7 +221,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("SIP账户5")});
         messages.Clear();
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_sip_account", 1), Texts{"5"});
     }
 

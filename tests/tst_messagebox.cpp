@@ -109,6 +109,12 @@ private Q_SLOTS:
         QTest::newRow("Save/Discard/Cancel: Enter") << three << Action::Enter << MsgAnswer::Save;
         QTest::newRow("Save/Discard/Cancel: Escape") << three << Action::Escape << MsgAnswer::Cancel;
         QTest::newRow("Save/Discard/Cancel: close box") << three << Action::CloseBox << MsgAnswer::Cancel;
+
+        const MsgButtons warned = MsgButtons::SaveCancel;
+        QTest::newRow("Save/Cancel: click 保存") << warned << Action::ClickFirst << MsgAnswer::Save;
+        QTest::newRow("Save/Cancel: Enter") << warned << Action::Enter << MsgAnswer::Cancel;
+        QTest::newRow("Save/Cancel: Tab, Enter") << warned << Action::TabThenEnter << MsgAnswer::Save;
+        QTest::newRow("Save/Cancel: Escape") << warned << Action::Escape << MsgAnswer::Cancel;
     }
 
     void answers()
@@ -126,6 +132,8 @@ private Q_SLOTS:
         } else if (buttons == MsgButtons::SaveDiscardCancel) {
             first = QStringLiteral("保存");
             second = QStringLiteral("不保存");
+        } else if (buttons == MsgButtons::SaveCancel) {
+            first = QStringLiteral("保存");
         }
         WhenModalOpens([&](QWidget* box) {
             QVERIFY(qobject_cast<QMessageBox*>(box));
@@ -135,7 +143,8 @@ private Q_SLOTS:
             QVERIFY(firstButton);
             QVERIFY(!twoButtons || secondButton);
             // The questions of our own wording are answered by Alt and a letter.
-            if (buttons == MsgButtons::SaveDiscardCancel || buttons == MsgButtons::KeepDiscardCancel)
+            if (buttons == MsgButtons::SaveDiscardCancel || buttons == MsgButtons::KeepDiscardCancel ||
+                buttons == MsgButtons::SaveCancel)
                 QCOMPARE(UnmarkedButtons(box), QStringList{});
             switch (action) {
             case Action::ClickFirst:
@@ -153,8 +162,8 @@ private Q_SLOTS:
             case Action::TabThenEnter:
             case Action::TabThenSpace: {
                 // The default button has the focus as the box opens; Tab goes to the other. A
-                // yes/no question defaults to 否.
-                const bool noFirst = buttons == MsgButtons::YesNo;
+                // yes/no question defaults to 否, a warned save to 取消.
+                const bool noFirst = buttons == MsgButtons::YesNo || buttons == MsgButtons::SaveCancel;
                 QCOMPARE(QApplication::focusWidget(), noFirst ? secondButton : firstButton);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QCOMPARE(QApplication::focusWidget(), noFirst ? firstButton : secondButton);

@@ -166,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(window.accounts.FindById(5));
 
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QCOMPARE(Extensions(), typedByHand);
         QCOMPARE(TestDatabase::Rows("SELECT id, account FROM conf_sip_account", 2),
                  (Texts{"1|acc1", "5|acc5"}));
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(EditValue(window.extens, window.extens.FindById(8003), QStringLiteral("新密码")));
         messages.Clear();
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_line WHERE id = 8003 AND type = 0", 1),
                  Texts{"新密码"});
     }
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(window.extens.isAncestorOf(QApplication::focusWidget()));
         // The button's mnemonic clicks it a moment later, as a click shows on the button.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QTRY_COMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QVERIFY2(window.extens.isAncestorOf(QApplication::focusWidget()),
                  QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                              : "none");
@@ -742,7 +742,7 @@ private Q_SLOTS:
         QTest::keyClicks(window.Find<QLineEdit>("editFind"), QStringLiteral("8003"));
         QVERIFY(EditValue(window.extens, window.extens.FindById(8003), QStringLiteral("新")));
         window.Click("btnSave");
-        QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
+        QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QCOMPARE(Extensions(), unfiltered);
     }
 

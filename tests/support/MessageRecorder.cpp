@@ -37,6 +37,16 @@ std::vector<std::string> MessageRecorder::Texts() const
     return texts;
 }
 
+std::vector<std::string> MessageRecorder::TextsPastProblems() const
+{
+    std::vector<std::string> texts;
+    for (const UserMessage& message : m_messages) {
+        if (message.caption != "保存线路配置")
+            texts.push_back(message.text);
+    }
+    return texts;
+}
+
 MsgAnswer MessageRecorder::Answer(const UserMessage& message)
 {
     m_messages.push_back(message);
@@ -52,6 +62,8 @@ MsgAnswer MessageRecorder::Answer(const UserMessage& message)
         return MsgAnswer::Yes;
     case MsgButtons::KeepDiscardCancel:
         return MsgAnswer::Keep;
+    case MsgButtons::SaveCancel:
+        return MsgAnswer::Save;
     default:
         return MsgAnswer::Ok;
     }

@@ -19,6 +19,10 @@ public:
     const std::vector<UserMessage>& Messages() const { return m_messages; }
     /// The texts shown so far, in order.
     std::vector<std::string> Texts() const;
+    /// The texts shown so far but those of the question a save of a lines group with problems
+    /// asks first (answered 保存 unless a test says otherwise), for tests whose lines have
+    /// problems on the way.
+    std::vector<std::string> TextsPastProblems() const;
     void Clear() { m_messages.clear(); }
 
 private:
