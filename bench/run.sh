@@ -18,6 +18,7 @@ QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_ipo"
 QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_lines"
 QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_pageedits"
 "$root/build/release/bench/bench_csv"
+"$root/build/release/bench/bench_checks"
 QT_QPA_PLATFORM=offscreen "$root/build/release/bench/bench_save_trips"
 "$root/scripts/cluster.sh" start "$clusterdir" >/dev/null
 (
