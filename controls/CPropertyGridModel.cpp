@@ -135,8 +135,8 @@ QModelIndex CPropertyGridModel::IndexOf(const CPropertyGridProperty* row, int co
 
 void CPropertyGridModel::ValueChanged(CPropertyGridProperty* row)
 {
-    const QModelIndex value = IndexOf(row, ValueColumn);
-    Q_EMIT dataChanged(value, value);
+    // Both columns: a problem colours the whole row.
+    Q_EMIT dataChanged(IndexOf(row, NameColumn), IndexOf(row, ValueColumn));
 }
 
 QModelIndex CPropertyGridModel::index(int row, int column, const QModelIndex& parent) const
@@ -194,7 +194,11 @@ QVariant CPropertyGridModel::data(const QModelIndex& index, int role) const
         return row->m_group ? QVariant() : QVariant(row->m_value);
     case Qt::EditRole:
         return index.column() == ValueColumn && !row->m_group ? QVariant(row->m_value) : QVariant();
+    case Qt::ToolTipRole:
+        return row->m_problem.isEmpty() ? QVariant() : QVariant(row->m_problem);
     case Qt::BackgroundRole:
+        if (!row->m_problem.isEmpty())
+            return QColor(255, 205, 205);
         if (!m_mark.isEmpty() && !row->m_group &&
             (row->m_name.contains(m_mark, Qt::CaseInsensitive) ||
              row->m_value.contains(m_mark, Qt::CaseInsensitive)))

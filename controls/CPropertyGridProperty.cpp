@@ -35,6 +35,15 @@ void CPropertyGridProperty::SetValue(const QString& value)
         m_model->ValueChanged(this);
 }
 
+void CPropertyGridProperty::SetProblem(const QString& problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    if (m_model)
+        m_model->ValueChanged(this);
+}
+
 void CPropertyGridProperty::AddSubItem(std::unique_ptr<CPropertyGridProperty> item)
 {
     Q_ASSERT(m_group && !m_model);

@@ -32,6 +32,9 @@ public:
     const QString& GetValue() const { return m_value; }
     /// Changes the value; a grid that shows the row shows the new value.
     void SetValue(const QString& value);
+    /// What is wrong with the value, shown by the row's colour and tooltip; empty for nothing.
+    void SetProblem(const QString& problem);
+    const QString& GetProblem() const { return m_problem; }
     const QString& GetDescription() const { return m_description; }
     qint64 GetData() const { return m_data; }
 
@@ -76,6 +79,7 @@ private:
     QString m_name;
     QString m_value;
     QString m_description;
+    QString m_problem;
     qint64 m_data;
     QStringList m_options;
     int m_maxUtf8Bytes = kNoLimit;

@@ -14,9 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -198,6 +201,11 @@ CDialogCfgLine::CDialogCfgLine(const CCfgData& cfg, QWidget* parent) : CCfgDialo
     connect(addTrunkMatch, &QPushButton::clicked, this, &CDialogCfgLine::OnAddTrunkMatch);
     connect(delTrunkMatch, &QPushButton::clicked, this, &CDialogCfgLine::OnDelTrunkMatch);
 
+    connect(this, &CCfgDialog::ContentChanged, this, &CDialogCfgLine::ShowProblems);
+    auto* nextProblem = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    nextProblem->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextProblem, &QShortcut::activated, this, &CDialogCfgLine::GoToNextProblem);
+
     OnInitDialog();
     ShowCfg(cfg);
 }
@@ -269,6 +277,63 @@ void CDialogCfgLine::ShowGrids(const CCfgData& cfg, CGridExten::StoreOrder order
     m_gridSipAccount->InitGrid(cfg);
     m_gridTrunkItem->InitGrid(cfg);
     m_gridTrunkMatch->InitGrid(cfg);
+    ShowProblems();
+}
+
+void CDialogCfgLine::ShowProblems()
+{
+    // The extensions name nothing: the three record lists are all the rules read.
+    CCfgData shown;
+    m_gridSipAccount->SaveToCfg(shown);
+    m_gridTrunkItem->SaveToCfg(shown);
+    m_gridTrunkMatch->SaveToCfg(shown);
+    m_problems = CheckLines(shown);
+    m_gridSipAccount->MarkProblems(m_problems);
+    m_gridTrunkItem->MarkProblems(m_problems);
+    m_gridTrunkMatch->MarkProblems(m_problems);
+}
+
+bool CDialogCfgLine::GoToNextProblem()
+{
+    if (m_problems.empty())
+        return false;
+    // The grids in the order of their lists, which is the problems' order.
+    const std::array<CPropertyGridCtrl*, 3> grids = {m_gridSipAccount, m_gridTrunkItem, m_gridTrunkMatch};
+    const auto placeOf = [](const CfgProblem& problem) {
+        const std::size_t grid = std::strcmp(problem.list, SipAccountTable().list) == 0  ? 0
+                                 : std::strcmp(problem.list, TrunkItemTable().list) == 0 ? 1
+                                                                                         : 2;
+        return std::pair<std::size_t, long>(grid, long(problem.index));
+    };
+    // Where the user is: the record of the current row of the grid with the focus.
+    std::pair<std::size_t, long> here(0, -1);
+    for (std::size_t grid = 0; grid < grids.size(); ++grid) {
+        if (!IsFocusedIn(grids[grid]))
+            continue;
+        const CPropertyGridProperty* current = grids[grid]->GetCurSel();
+        const CPropertyGridProperty* group = current && current->GetParent() ? current->GetParent() : current;
+        here = {grid, -1};
+        for (int row = 0; group && row < grids[grid]->GetPropertyCount(); ++row) {
+            if (grids[grid]->GetProperty(row) == group)
+                here.second = row;
+        }
+    }
+    const auto next = std::find_if(m_problems.begin(), m_problems.end(),
+                                   [&](const CfgProblem& problem) { return placeOf(problem) > here; });
+    const auto [gridIndex, row] = placeOf(next == m_problems.end() ? m_problems.front() : *next);
+    CPropertyGridCtrl* grid = grids[gridIndex];
+    CPropertyGridProperty* group = grid->GetProperty(int(row));
+    CPropertyGridProperty* target = group;
+    for (int position = 0; position < group->GetSubItemsCount(); ++position) {
+        if (!group->GetSubItem(position)->GetProblem().isEmpty()) {
+            target = group->GetSubItem(position);
+            break;
+        }
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->SetCurSel(target);
+    BringIntoView(grid);
+    return true;
 }
 
 void CDialogCfgLine::UpdateCfg(CCfgData& cfg)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "config/catalogue/CfgLineRules.h"
 #include "pages/CCfgDialog.h"
 #include "pages/CGridExten.h"
+
+#include <vector>
 
 class CGridSipAccount;
 class CGridTrunkItem;
@@ -42,12 +45,17 @@ public:
     void OnDelTrunkItem();
     void OnAddTrunkMatch();
     void OnDelTrunkMatch();
+    /// Goes to the next record field after the current one that breaks a rule, going round at
+    /// the end: its grid takes the focus with that row current. False when there is none.
+    bool GoToNextProblem();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void ShowGrids(const CCfgData& cfg, CGridExten::StoreOrder order);
+    /// Checks the records against the lines group's rules and marks each field that breaks one.
+    void ShowProblems();
     /// Reads the first extension and the count, which must be 1 to `maxCount`; false after
     /// telling the user which of the two is wrong.
     bool ReadExtenRange(qint64 maxCount, const char* countMessage, qint64& first, qint64& count);
@@ -65,4 +73,6 @@ private:
     CGridTrunkMatch* m_gridTrunkMatch;
     /// The list that find filters.
     CLineGrid* m_findGrid = nullptr;
+    /// The problems marked, in list order.
+    std::vector<CfgProblem> m_problems;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "config/catalogue/CfgLineRules.h"
 #include "config/catalogue/CfgRecordTable.h"
 #include "config/data/CCfgData.h"
 #include "controls/CPropertyGridProperty.h"
 #include "pages/CRecordGrid.h"
 
 #include <QStringList>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,30 @@ public:
             records.push_back(std::move(rec));
         }
         m_table.records.assign(cfg, std::move(records));
+    }
+
+    /// Marks the field of each of `problems` that is in this grid's list with its words (the
+    /// groups are in list order); the marks of the others go.
+    void MarkProblems(const std::vector<CfgProblem>& problems)
+    {
+        std::vector<std::vector<QString>> marks(static_cast<std::size_t>(GetPropertyCount()),
+                                                std::vector<QString>(m_shown.size()));
+        for (const CfgProblem& problem : problems) {
+            if (std::strcmp(problem.list, m_table.list) != 0 || problem.index >= marks.size())
+                continue;
+            for (std::size_t position = 0; position < m_shown.size(); ++position) {
+                if (std::strcmp(m_shown[position]->column, problem.column) == 0) {
+                    QString& mark = marks[problem.index][position];
+                    mark += (mark.isEmpty() ? QString() : QStringLiteral("\n")) +
+                            QString::fromStdString(problem.text);
+                }
+            }
+        }
+        for (std::size_t index = 0; index < marks.size(); ++index) {
+            const CPropertyGridProperty& group = *GetProperty(static_cast<int>(index));
+            for (std::size_t position = 0; position < m_shown.size(); ++position)
+                group.GetSubItem(static_cast<int>(position))->SetProblem(marks[index][position]);
+        }
     }
 
     std::vector<CsvRow> Rows() override

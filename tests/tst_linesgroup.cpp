@@ -17,6 +17,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestSettings.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -200,6 +201,47 @@ private Q_SLOTS:
         QCOMPARE(messages.TextsPastProblems(), Texts{"线路配置信息保存成功"});
         QCOMPARE(messages.Messages().size(), std::size_t(2));
         QCOMPARE(TestDatabase::Rows("SELECT id FROM conf_sip_account ORDER BY id", 1), Texts{"1"});
+    }
+
+    // A field that breaks a rule is marked with its words as it is loaded and as it is edited;
+    // F8 goes from problem to problem, round at the end; undoing the edit takes its mark away.
+    void problemsMarkedWhereTheyAre()
+    {
+        QVERIFY(FillTables());
+        QVERIFY(Load());
+        MessageRecorder messages;
+        Window window;
+        QVERIFY(window.Exposed());
+        window.Click("btnLine");
+        auto& items = *window.Find<CGridTrunkItem>("gridTrunkItem");
+        auto& matches = *window.Find<CGridTrunkMatch>("gridTrunkMatch");
+        // Fields shown under a record: node, board, span, SIP account; prefix, caller, item, priority.
+        const auto accountOf = [&items](int item) { return items.FindById(item)->GetSubItem(3); };
+        CPropertyGridProperty* priority = matches.GetProperty(2)->GetSubItem(3);
+        QCOMPARE(priority->GetProblem(), QStringLiteral("中继匹配第 3 条：优先级 7 不是 1、2、3、4 之一"));
+        QCOMPARE(matches.GetProperty(1)->GetSubItem(3)->GetProblem(), QString());
+        QCOMPARE(accountOf(3)->GetProblem(), QString());
+        auto* view = matches.findChild<QAbstractItemView*>();
+        QVERIFY(view);
+        const QModelIndex group = view->model()->index(2, 0);
+        QCOMPARE(view->model()->index(3, 1, group).data(Qt::ToolTipRole).toString(), priority->GetProblem());
+
+        // SIP account 5, which trunk item 3 uses.
+        window.Command("editSipAccountId", QStringLiteral("5"), "btnDelSipAccount");
+        QCOMPARE(accountOf(3)->GetProblem(), QStringLiteral("中继项 3：SIP账户 5 不存在"));
+
+        window.Find("editFirstExten")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QCOMPARE(QApplication::focusWidget()->parentWidget(), &items);
+        QCOMPARE(items.GetCurSel(), accountOf(3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QCOMPARE(matches.GetCurSel(), priority);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QCOMPARE(items.GetCurSel(), accountOf(3));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(accountOf(3)->GetProblem(), QString());
+        QVERIFY(messages.Messages().empty());
     }
 
     void linesEditsWaitForASaveOnTheirOwnGroup()
