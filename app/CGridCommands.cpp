@@ -1,5 +1,6 @@
 #include "app/CGridCommands.h"
 
+#include "config/catalogue/CfgLineRules.h"
 #include "config/formats/CCsvSheet.h"
 #include "config/formats/CPastePreview.h"
 #include "config/formats/CsvText.h"
@@ -7,19 +8,33 @@
 #include "dialogs/CDialogBulkChange.h"
 #include "pages/CLineGrid.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace CGridCommands {
 
-bool DeleteSelected(QWidget* window, CLineGrid& grid)
+bool DeleteSelected(QWidget* window, CLineGrid& grid, const CCfgData& shown)
 {
-    const int count = grid.SelectedCount();
-    if (count == 0)
+    const std::vector<CsvRow> selected = grid.SelectedRecords();
+    if (selected.empty())
         return false;
-    const std::string question = "删除所选的 " + std::to_string(count) + " 条" + grid.Layout().title +
-                                 "记录吗？\r\n保存后才从数据库中删除；之前可以撤销。";
-    if (ShowMessage(window, question, "删除", MsgButtons::OkCancel, MsgIcon::Question) != MsgAnswer::Ok)
+    std::set<int> ids;
+    for (const CsvRow& row : selected)
+        ids.insert(std::stoi(row[grid.Layout().idColumn]));
+    const std::vector<std::string> uses = UsesOf(shown, grid.Layout().list, ids);
+    std::string question =
+        "删除所选的 " + std::to_string(selected.size()) + " 条" + grid.Layout().title + "记录吗？\r\n";
+    for (const std::string& use : uses)
+        question += use + "\r\n";
+    if (!uses.empty())
+        question += "删除后它们指向不存在的记录，按它们呼出的呼叫会失败。\r\n";
+    question += "保存后才从数据库中删除；之前可以撤销。";
+    // With records that name them, 否 is the default: Enter keeps them.
+    const MsgAnswer answer =
+        uses.empty() ? ShowMessage(window, question, "删除", MsgButtons::OkCancel, MsgIcon::Question)
+                     : ShowMessage(window, question, "删除", MsgButtons::YesNo, MsgIcon::Exclamation);
+    if (answer != MsgAnswer::Ok && answer != MsgAnswer::Yes)
         return false;
     grid.DeleteSelected();
     return true;

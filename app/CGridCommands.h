@@ -3,6 +3,7 @@
 #include <QString>
 
 class CLineGrid;
+struct CCfgData;
 class QWidget;
 
 /// What the edit menu does with the records of a list of the lines page: the selected ones
@@ -10,8 +11,9 @@ class QWidget;
 /// `window`, and is true when the grid changed.
 namespace CGridCommands {
 
-/// Asks once, naming how many, then deletes the selected records.
-bool DeleteSelected(QWidget* window, CLineGrid& grid);
+/// Asks once, naming how many and what in `shown` (the page's records) names them, then
+/// deletes the selected records.
+bool DeleteSelected(QWidget* window, CLineGrid& grid, const CCfgData& shown);
 /// The selected records as tab-separated text under the grid's header, as spreadsheets
 /// paste it; empty when nothing is selected.
 QString SelectedAsText(CLineGrid& grid);

@@ -136,7 +136,14 @@ void CPageEditCommands::OnPaste()
 
 void CPageEditCommands::OnDeleteSelected()
 {
-    if (CLineGrid* grid = CurrentGrid(); grid && CGridCommands::DeleteSelected(m_window, *grid))
+    CLineGrid* grid = CurrentGrid();
+    if (!grid)
+        return;
+    // What the other records name is asked about before they lose it.
+    CCfgData shown;
+    if (CCfgDialog* page = m_pages.ShownPage())
+        page->UpdateCfg(shown);
+    if (CGridCommands::DeleteSelected(m_window, *grid, shown))
         Changed();
 }
 

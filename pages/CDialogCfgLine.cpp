@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -84,10 +85,15 @@ template <class Grid> void AddById(QWidget* page, Grid& grid, QLineEdit& edit, c
     edit.clear();
 }
 
-void DelById(QWidget* page, CRecordGrid& grid, QLineEdit& edit, const char* missingFormat)
+/// Deletes the record whose id `edit` holds, once `confirm(id)` agrees.
+void DelById(
+    QWidget* page, CRecordGrid& grid, QLineEdit& edit, const char* missingFormat,
+    const std::function<bool(int)>& confirm = [](int) { return true; })
 {
     const int id = NumberIn(edit);
     if (CPropertyGridProperty* group = grid.FindById(id)) {
+        if (!confirm(id))
+            return;
         grid.DeleteProperty(group);
         edit.clear();
     } else {
@@ -293,6 +299,21 @@ void CDialogCfgLine::ShowProblems()
     m_gridTrunkMatch->MarkProblems(m_problems);
 }
 
+bool CDialogCfgLine::ConfirmDeleting(const char* list, int id)
+{
+    CCfgData shown;
+    m_gridTrunkItem->SaveToCfg(shown);
+    m_gridTrunkMatch->SaveToCfg(shown);
+    const std::vector<std::string> uses = UsesOf(shown, list, {id});
+    if (uses.empty())
+        return true;
+    std::string question;
+    for (const std::string& use : uses)
+        question += use + "\r\n";
+    question += "删除后它们指向不存在的记录，按它们呼出的呼叫会失败。仍要删除吗？";
+    return ShowMessage(this, question, "删除", MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes;
+}
+
 bool CDialogCfgLine::GoToNextProblem()
 {
     if (m_problems.empty())
@@ -419,7 +440,8 @@ void CDialogCfgLine::OnAddSipAccount()
 
 void CDialogCfgLine::OnDelSipAccount()
 {
-    DelById(this, *m_gridSipAccount, *m_editSipAccountId, "不存在ID = %d的SIP注册账户！");
+    DelById(this, *m_gridSipAccount, *m_editSipAccountId, "不存在ID = %d的SIP注册账户！",
+            [this](int id) { return ConfirmDeleting(SipAccountTable().list, id); });
 }
 
 void CDialogCfgLine::OnAddTrunkItem()
@@ -429,7 +451,8 @@ void CDialogCfgLine::OnAddTrunkItem()
 
 void CDialogCfgLine::OnDelTrunkItem()
 {
-    DelById(this, *m_gridTrunkItem, *m_editTrunkItemId, "不存在ID = %d的中继项！");
+    DelById(this, *m_gridTrunkItem, *m_editTrunkItemId, "不存在ID = %d的中继项！",
+            [this](int id) { return ConfirmDeleting(TrunkItemTable().list, id); });
 }
 
 void CDialogCfgLine::OnAddTrunkMatch()

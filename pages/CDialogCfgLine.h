@@ -56,6 +56,8 @@ private:
     void ShowGrids(const CCfgData& cfg, CGridExten::StoreOrder order);
     /// Checks the records against the lines group's rules and marks each field that breaks one.
     void ShowProblems();
+    /// Whether record `id` of `list` may go: asked when other records name it.
+    bool ConfirmDeleting(const char* list, int id);
     /// Reads the first extension and the count, which must be 1 to `maxCount`; false after
     /// telling the user which of the two is wrong.
     bool ReadExtenRange(qint64 maxCount, const char* countMessage, qint64& first, qint64& count);

@@ -930,7 +930,8 @@ private Q_SLOTS:
         CCfgData& cfg = *GetCfgData();
         AddAccount(cfg, 4, "four", 5060, true);
         AddItem(cfg, 4, 0, 0, 1, -1);
-        AddMatch(cfg, 4, "4", "", 4, 4);
+        // A rule that names no item here: deleting item 4 asks nothing.
+        AddMatch(cfg, 4, "4", "", 9, 4);
         PageWindow window;
         QVERIFY(window.Show());
         CPropertyGridCtrl& control = GridNamed(window, grid);

@@ -146,6 +146,36 @@ private Q_SLOTS:
         QCOMPARE(Seen(CheckLines(cfg)), seen);
     }
 
+    void usesOfRecordsToDelete_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QStringList>("uses");
+        QTest::newRow("an account an item uses")
+            << "SipAccounts" << QList<int>{12} << QStringList{QStringLiteral("中继项 2 使用 SIP账户 12")};
+        QTest::newRow("items rules use")
+            << "TrunkItems" << QList<int>{1, 2}
+            << QStringList{QStringLiteral("中继匹配第 1 条 使用 中继项 1"),
+                           QStringLiteral("中继匹配第 2 条、第 3 条 使用 中继项 2")};
+        QTest::newRow("-1 names no account") << "SipAccounts" << QList<int>{-1} << QStringList();
+        QTest::newRow("an item no rule uses") << "TrunkItems" << QList<int>{5} << QStringList();
+        QTest::newRow("extensions are named by nothing") << "Extens" << QList<int>{1} << QStringList();
+    }
+
+    void usesOfRecordsToDelete()
+    {
+        QFETCH(QString, list);
+        QFETCH(QList<int>, ids);
+        QFETCH(QStringList, uses);
+        CCfgData cfg;
+        FillSound(cfg);
+        QStringList seen;
+        const std::string key = list.toStdString();
+        for (const std::string& use : UsesOf(cfg, key.c_str(), std::set<int>(ids.begin(), ids.end())))
+            seen << QString::fromStdString(use);
+        QCOMPARE(seen, uses);
+    }
+
     void textListsAtMostSoMany()
     {
         CCfgData cfg;

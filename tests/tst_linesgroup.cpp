@@ -96,7 +96,11 @@ private Q_SLOTS:
         window.Command("editTrunkMatchId", QStringLiteral("4"), "btnAddTrunkMatch");
         QVERIFY(EditValue(matches, matches.FindById(2)->GetSubItem(1), QStringLiteral("02155")));
         window.Command("editTrunkMatchId", QStringLiteral("1"), "btnDelTrunkMatch");
-        QVERIFY(messages.Messages().empty());
+        // Account 5 and item 1 are named by others: each asked about, and deleted.
+        QCOMPARE(messages.Texts().size(), std::size_t(2));
+        QVERIFY(messages.Texts().at(0).rfind("中继项 3 使用 SIP账户 5\r\n", 0) == 0);
+        QVERIFY(messages.Texts().at(1).rfind("中继匹配第 1 条 使用 中继项 1\r\n", 0) == 0);
+        messages.Clear();
         // Nothing is written before Save.
         QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM conf_line", 1), Texts{"6"});
 
@@ -183,9 +187,9 @@ private Q_SLOTS:
         window.Click("btnSave");
         QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
 
-        // SIP account 5, which trunk item 3 uses.
-        messages.Clear();
+        // SIP account 5, which trunk item 3 uses: asked about, and deleted.
         window.Command("editSipAccountId", QStringLiteral("5"), "btnDelSipAccount");
+        messages.Clear();
         messages.QueueAnswer(MsgAnswer::Cancel);
         window.Click("btnSave");
         QCOMPARE(messages.Messages().size(), std::size_t(1));
@@ -226,8 +230,10 @@ private Q_SLOTS:
         const QModelIndex group = view->model()->index(2, 0);
         QCOMPARE(view->model()->index(3, 1, group).data(Qt::ToolTipRole).toString(), priority->GetProblem());
 
-        // SIP account 5, which trunk item 3 uses.
+        // SIP account 5, which trunk item 3 uses: asked about, and deleted.
         window.Command("editSipAccountId", QStringLiteral("5"), "btnDelSipAccount");
+        QCOMPARE(messages.Messages().size(), std::size_t(1));
+        messages.Clear();
         QCOMPARE(accountOf(3)->GetProblem(), QStringLiteral("中继项 3：SIP账户 5 不存在"));
 
         window.Find("editFirstExten")->setFocus();
@@ -242,6 +248,58 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(accountOf(3)->GetProblem(), QString());
         QVERIFY(messages.Messages().empty());
+    }
+
+    // Deleting a record that others name asks once, naming them, 否 the default; by its ID or
+    // by 删除所选. Undo brings it back.
+    void deletingWhatOthersUseAsks()
+    {
+        QVERIFY(FillTables());
+        QVERIFY(TestDatabase::Run({"INSERT INTO conf_trunk_item VALUES (7, -1, -1, -1, 5)"}));
+        QVERIFY(Load());
+        MessageRecorder messages;
+        Window window;
+        QVERIFY(window.Exposed());
+        window.Click("btnLine");
+        auto& accounts = *window.Find<CGridSipAccount>("gridSipAccount");
+        auto& items = *window.Find<CGridTrunkItem>("gridTrunkItem");
+
+        messages.QueueAnswer(MsgAnswer::No);
+        window.Command("editSipAccountId", QStringLiteral("5"), "btnDelSipAccount");
+        QCOMPARE(messages.Texts(),
+                 Texts{"中继项 3、7 使用 SIP账户 "
+                       "5\r\n删除后它们指向不存在的记录，按它们呼出的呼叫会失败。仍要删除吗？"});
+        QVERIFY(messages.Messages().front().buttons == MsgButtons::YesNo);
+        QVERIFY(accounts.FindById(5));
+
+        // An item nothing names goes without a question; one a rule names does not.
+        messages.Clear();
+        window.Command("editTrunkItemId", QStringLiteral("7"), "btnDelTrunkItem");
+        QVERIFY(messages.Messages().empty());
+        QVERIFY(!items.FindById(7));
+        messages.QueueAnswer(MsgAnswer::No);
+        window.Command("editTrunkItemId", QStringLiteral("3"), "btnDelTrunkItem");
+        QCOMPARE(messages.Messages().size(), std::size_t(1));
+        QVERIFY2(messages.Texts().front().rfind("中继匹配第 2 条、第 3 条 使用 中继项 3\r\n", 0) == 0,
+                 messages.Texts().front().c_str());
+        QVERIFY(items.FindById(3));
+
+        // 删除所选 of both accounts: one question, naming what uses account 5 only.
+        messages.Clear();
+        accounts.setFocus();
+        accounts.SelectAllRows();
+        messages.QueueAnswer(MsgAnswer::No);
+        window.Trigger("actionDeleteSelected");
+        QCOMPARE(messages.Messages().size(), std::size_t(1));
+        const std::string question = messages.Texts().front();
+        QVERIFY2(question.rfind("删除所选的 2 条SIP账户记录吗？\r\n中继项 3 使用 SIP账户 5\r\n", 0) == 0,
+                 question.c_str());
+        QVERIFY(messages.Messages().front().buttons == MsgButtons::YesNo);
+        QCOMPARE(accounts.GetPropertyCount(), 2);
+        window.Trigger("actionDeleteSelected");
+        QCOMPARE(accounts.GetPropertyCount(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(accounts.GetPropertyCount(), 2);
     }
 
     void linesEditsWaitForASaveOnTheirOwnGroup()

@@ -125,7 +125,10 @@ private Q_SLOTS:
         window.Find<QLineEdit>("editExtenCount")->setText(QStringLiteral("4"));
         window.Command("editFirstExten", QStringLiteral("9001"), "btnAddExten");
         QVERIFY(EditValue(window.extens, window.extens.FindById(8003), QStringLiteral("新密码")));
+        // Trunk item 3 uses account 5: asked about, and deleted.
         window.Command("editSipAccountId", QStringLiteral("5"), "btnDelSipAccount");
+        QCOMPARE(messages.Messages().size(), std::size_t(1));
+        messages.Clear();
         QVERIFY(
             EditValue(window.accounts, window.accounts.FindById(1)->GetSubItem(0), QStringLiteral("账户一")));
         QTRY_VERIFY(window.LinesMarked());

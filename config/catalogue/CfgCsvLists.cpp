@@ -44,6 +44,7 @@ template <class Record> CsvListLayout LayoutOf(const char* word, const RecordTab
     CsvListLayout layout;
     layout.word = word;
     layout.title = table.caption;
+    layout.list = table.list;
     const RecordField<Record>* id = IdField(table);
     const bool ownIds = id && id->inserted;
     for (const RecordField<Record>& field : table.fields) {

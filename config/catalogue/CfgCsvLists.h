@@ -33,6 +33,8 @@ struct CsvListLayout
     const char* word;
     /// The list as the user knows it: "分机", "SIP账户", ...
     const char* title;
+    /// The list's key in a configuration file: "Extens", "SipAccounts", ...
+    const char* list = nullptr;
     std::vector<CsvColumn> columns;
     /// The column of the number a grid shows each record under: its ID, an extension's number.
     std::size_t idColumn = 0;

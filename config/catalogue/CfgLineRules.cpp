@@ -20,14 +20,26 @@ struct NamedList
 
 using NamedLists = std::map<std::string, NamedList>;
 
-/// How a problem names its record: by its id where ids tell the records apart, else by its
-/// place in the list.
+/// Whether the records of `table` are told by their ids rather than by their places.
+template <class Record> const RecordField<Record>* NamingId(const RecordTable<Record>& table)
+{
+    return table.uniqueId ? IdField(table) : nullptr;
+}
+
+/// A record among others of its list: "3" by its id, or "第 3 条" by its place.
+template <class Record>
+std::string ShortName(const RecordTable<Record>& table, const Record& record, std::size_t index)
+{
+    if (const RecordField<Record>* id = NamingId(table))
+        return std::to_string(record.*(id->number));
+    return "第 " + std::to_string(index + 1) + " 条";
+}
+
+/// How a problem names its record: "中继项 3", "中继匹配第 3 条".
 template <class Record>
 std::string RecordName(const RecordTable<Record>& table, const Record& record, std::size_t index)
 {
-    if (const RecordField<Record>* id = table.uniqueId ? IdField(table) : nullptr)
-        return std::string(table.caption) + " " + std::to_string(record.*(id->number));
-    return std::string(table.caption) + "第 " + std::to_string(index + 1) + " 条";
+    return std::string(table.caption) + (NamingId(table) ? " " : "") + ShortName(table, record, index);
 }
 
 /// The rules every field declares: a reference to a record of another list, and a number
@@ -120,6 +132,37 @@ std::vector<CfgProblem> CheckLines(const CCfgData& cfg)
         });
     });
     return problems;
+}
+
+std::vector<std::string> UsesOf(const CCfgData& cfg, const char* list, const std::set<int>& ids)
+{
+    const char* caption = nullptr;
+    // By the id named: the records of each list that name it, that list's words first.
+    std::map<int, std::map<std::string, std::vector<std::string>>> users;
+    ForEachRecordTable(CfgGroup::Lines, [&](const auto& table) {
+        if (std::strcmp(table.list, list) == 0)
+            caption = table.caption;
+        const std::string naming = std::string(table.caption) + (NamingId(table) ? " " : "");
+        for (const auto& field : table.fields) {
+            if (!field.refersTo || std::strcmp(field.refersTo, list) != 0)
+                continue;
+            std::size_t index = 0;
+            table.records.forEach(cfg, [&](const auto& record) {
+                const int value = record.*(field.number);
+                if (value != field.refersToNone && ids.count(value) != 0)
+                    users[value][naming].push_back(ShortName(table, record, index));
+                ++index;
+            });
+        }
+    });
+    std::vector<std::string> lines;
+    for (const auto& [id, byList] : users) {
+        std::vector<std::string> named;
+        for (const auto& [naming, names] : byList)
+            named.push_back(naming + MessageList(names));
+        lines.push_back(MessageList(named) + " 使用 " + caption + " " + std::to_string(id));
+    }
+    return lines;
 }
 
 std::string ProblemsText(const std::vector<CfgProblem>& problems, std::size_t most)

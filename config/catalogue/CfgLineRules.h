@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct CfgProblem
 /// Every problem of the lines group of `cfg`: list by list in the group's order, each list's
 /// in record order. Empty for a configuration the middleware can run as it is.
 std::vector<CfgProblem> CheckLines(const CCfgData& cfg);
+
+/// What names the records of `list` (a list's key in a configuration file) whose ids are
+/// `ids`, in `cfg`: one line per record named, by id, "中继项 3、7 使用 SIP账户 12". Empty when
+/// nothing does.
+std::vector<std::string> UsesOf(const CCfgData& cfg, const char* list, const std::set<int>& ids);
 
 /// "3 处问题：" and the problems one per line, at most `most` of them, then how many more.
 std::string ProblemsText(const std::vector<CfgProblem>& problems, std::size_t most);
