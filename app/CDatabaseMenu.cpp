@@ -44,15 +44,15 @@ CDatabaseMenu::CDatabaseMenu(QMenuBar* menuBar, QWidget* window, CCfgDocument& d
     menu->addSeparator();
     add(QStringLiteral("导出配置到文件(&E)..."), "actionExportCfg", [this] { m_files->OnExportCfg(); });
     add(QStringLiteral("从文件导入配置(&M)..."), "actionImportCfg",
-        [this] { Importing(&CCfgFileCommands::OnImportCfg); });
+        [this] { Importing([this] { m_files->OnImportCfg(); }); });
     add(QStringLiteral("与文件比较配置(&C)..."), "actionCompareCfg", [this] { m_files->OnCompareCfg(); });
     menu->addSeparator();
     add(QStringLiteral("导出表格(&X)..."), "actionExportSheet", [this] { m_files->OnExportSheet(); });
     add(QStringLiteral("导入表格(&T)..."), "actionImportSheet",
-        [this] { Importing(&CCfgFileCommands::OnImportSheet); });
+        [this] { Importing([this] { m_files->OnImportSheet(); }); });
     menu->addSeparator();
     add(QStringLiteral("恢复备份(&B)..."), "actionRestoreBackup",
-        [this] { Importing(&CCfgFileCommands::OnRestoreBackup); });
+        [this] { Importing([this] { m_files->OnRestoreBackup(); }); });
     add(QStringLiteral("转换为事务表（InnoDB）(&L)..."), "actionConvertForCluster", [this] {
         m_saves.Writing([this] {
             m_files->OnConvertForCluster();
@@ -61,12 +61,12 @@ CDatabaseMenu::CDatabaseMenu(QMenuBar* menuBar, QWidget* window, CCfgDocument& d
     });
 }
 
-void CDatabaseMenu::Importing(void (CCfgFileCommands::*import)())
+void CDatabaseMenu::Importing(const std::function<void()>& import)
 {
-    m_saves.Writing([this, import] {
+    m_saves.Writing([this, &import] {
         m_unsaved.Refresh();
         m_editsAroundImport.Take(m_document, m_unsaved.Groups(), m_pages);
-        (m_files->*import)();
+        import();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "controls/UserMessage.h"
 
 #include <QObject>
+#include <functional>
 
 class CCfgDocument;
 class CCfgFileCommands;
@@ -44,7 +45,7 @@ private:
     void ReadDatabase(MsgAnswer edits);
     /// Runs an import or a restore, `import`, as a write: the unsaved edits of every page are
     /// taken first, so that the pages of the groups it does not write keep theirs.
-    void Importing(void (CCfgFileCommands::*import)());
+    void Importing(const std::function<void()>& import);
 
     QWidget* m_window;
     CCfgDocument& m_document;
