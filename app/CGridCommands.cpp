@@ -25,10 +25,8 @@ bool DeleteSelected(QWidget* window, CLineGrid& grid, const CCfgData& shown)
     const std::vector<std::string> uses = UsesOf(shown, grid.Layout().list, ids);
     std::string question =
         "删除所选的 " + std::to_string(selected.size()) + " 条" + grid.Layout().title + "记录吗？\r\n";
-    for (const std::string& use : uses)
-        question += use + "\r\n";
     if (!uses.empty())
-        question += "删除后它们指向不存在的记录，按它们呼出的呼叫会失败。\r\n";
+        question += UsesWarning(uses) + "\r\n";
     question += "保存后才从数据库中删除；之前可以撤销。";
     // With records that name them, 否 is the default: Enter keeps them.
     const MsgAnswer answer =

@@ -307,11 +307,8 @@ bool CDialogCfgLine::ConfirmDeleting(const char* list, int id)
     const std::vector<std::string> uses = UsesOf(shown, list, {id});
     if (uses.empty())
         return true;
-    std::string question;
-    for (const std::string& use : uses)
-        question += use + "\r\n";
-    question += "删除后它们指向不存在的记录，按它们呼出的呼叫会失败。仍要删除吗？";
-    return ShowMessage(this, question, "删除", MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes;
+    return ShowMessage(this, UsesWarning(uses) + "仍要删除吗？", "删除", MsgButtons::YesNo,
+                       MsgIcon::Exclamation) == MsgAnswer::Yes;
 }
 
 bool CDialogCfgLine::GoToNextProblem()

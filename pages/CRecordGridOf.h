@@ -68,7 +68,7 @@ public:
         std::vector<std::vector<QString>> marks(static_cast<std::size_t>(GetPropertyCount()),
                                                 std::vector<QString>(m_shown.size()));
         for (const CfgProblem& problem : problems) {
-            if (std::strcmp(problem.list, m_table.list) != 0 || problem.index >= marks.size())
+            if (std::strcmp(problem.list, m_table.list) != 0)
                 continue;
             for (std::size_t position = 0; position < m_shown.size(); ++position) {
                 if (std::strcmp(m_shown[position]->column, problem.column) == 0) {

@@ -165,6 +165,14 @@ std::vector<std::string> UsesOf(const CCfgData& cfg, const char* list, const std
     return lines;
 }
 
+std::string UsesWarning(const std::vector<std::string>& uses)
+{
+    std::string text;
+    for (const std::string& use : uses)
+        text += use + "\r\n";
+    return text + "删除后它们指向不存在的记录，按它们呼出的呼叫会失败。";
+}
+
 std::string ProblemsText(const std::vector<CfgProblem>& problems, std::size_t most)
 {
     std::string text = std::to_string(problems.size()) + " 处问题：";

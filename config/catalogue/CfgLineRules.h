@@ -31,5 +31,8 @@ std::vector<CfgProblem> CheckLines(const CCfgData& cfg);
 /// nothing does.
 std::vector<std::string> UsesOf(const CCfgData& cfg, const char* list, const std::set<int>& ids);
 
+/// The lines of `uses` (see UsesOf), and what deleting what they name does: for a question.
+std::string UsesWarning(const std::vector<std::string>& uses);
+
 /// "3 处问题：" and the problems one per line, at most `most` of them, then how many more.
 std::string ProblemsText(const std::vector<CfgProblem>& problems, std::size_t most);
