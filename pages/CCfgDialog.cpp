@@ -353,7 +353,5 @@ void CCfgDialog::resizeEvent(QResizeEvent* event)
 
 void CCfgDialog::SetExtraHeight(int extra)
 {
-    // A hidden page learns its new size only when shown: the form is placed in it now.
-    m_scroller->setGeometry(rect());
     m_scroller->SetExtraHeight(extra);
 }
