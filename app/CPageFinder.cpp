@@ -48,12 +48,14 @@ void CPageFinder::FindOnPage(const QString& text)
 {
     CCfgDialog* page = m_pages.ShownPage();
     if (m_searched && m_searched != page)
-        m_searched->Find(QString());
+        m_searched->Find({});
     m_searched = page;
+    m_bar->OfferProblemsOnly(page && page->FindsProblems());
     // Escape anywhere on the page closes the bar; an open cell editor claims the key first.
     if (page)
         connect(page, &CCfgDialog::EscapePressed, this, &CPageFinder::CloseFromPage, Qt::UniqueConnection);
-    const CCfgDialog::FindCount count = page ? page->Find(text) : CCfgDialog::FindCount{};
+    const CCfgDialog::FindCount count =
+        page ? page->Find({text, m_bar->ProblemsOnly()}) : CCfgDialog::FindCount{};
     m_bar->ShowCount(count.matches, count.total);
 }
 

@@ -191,7 +191,7 @@ int main(int argc, char* argv[])
         LinesWindow lines(EvenExtensions);
         g_answer = MsgAnswer::Ok;
         auto& grid = *lines.Find<CGridExten>("gridExten");
-        shownUnderFilter = static_cast<std::size_t>(grid.Filter(QStringLiteral("12")));
+        shownUnderFilter = static_cast<std::size_t>(grid.Filter(QStringLiteral("12"), false));
         return Timed([&] {
             CGridCommands::Paste(lines.window.get(), grid, {}, odd);
             lines.page->NoteEdit();

@@ -1,5 +1,6 @@
 #include "controls/CFindBar.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,17 +16,24 @@ QPushButton* NewButton(const QString& text, const QString& name, const QString& 
     button->setObjectName(name);
     button->setToolTip(tip);
     button->setAutoDefault(false);
+    // As wide as its words: the style's least button width would leave the box no room.
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&'))) +
+                          2 * button->fontMetrics().averageCharWidth() + 8);
     return button;
 }
 
 } // namespace
 
-CFindBar::CFindBar(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this)), m_count(new QLabel(this))
+CFindBar::CFindBar(QWidget* parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)),
+      m_problemsOnly(new QCheckBox(QStringLiteral("只看问题(&O)"), this)), m_count(new QLabel(this))
 {
     setObjectName(QStringLiteral("findBar"));
     m_edit->setObjectName(QStringLiteral("editFind"));
     m_edit->setPlaceholderText(QStringLiteral("号码、账户、地址、名称..."));
     m_edit->setClearButtonEnabled(true);
+    m_problemsOnly->setObjectName(QStringLiteral("checkFindProblems"));
+    m_problemsOnly->hide();
     m_count->setObjectName(QStringLiteral("labelFindCount"));
     auto* label = new QLabel(QStringLiteral("查找(&F)："), this);
     label->setBuddy(m_edit);
@@ -40,18 +48,21 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent), m_edit(new QLineEdit(this
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(label);
     layout->addWidget(m_edit, 1);
+    layout->addWidget(m_problemsOnly);
     layout->addWidget(m_count);
     layout->addWidget(previous);
     layout->addWidget(next);
     layout->addWidget(close);
 
     connect(m_edit, &QLineEdit::textChanged, this, &CFindBar::Search);
+    connect(m_problemsOnly, &QCheckBox::toggled, this, [this] { Q_EMIT Search(m_edit->text()); });
     connect(previous, &QPushButton::clicked, this, [this] { Q_EMIT Step(false); });
     connect(next, &QPushButton::clicked, this, [this] { Q_EMIT Step(true); });
     connect(close, &QPushButton::clicked, this, &CFindBar::Close);
     // Escape closes the bar from its buttons too.
-    for (QWidget* control : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(previous),
-                             static_cast<QWidget*>(next), static_cast<QWidget*>(close)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_problemsOnly),
+          static_cast<QWidget*>(previous), static_cast<QWidget*>(next), static_cast<QWidget*>(close)})
         control->installEventFilter(this);
     hide();
 }
@@ -66,6 +77,16 @@ void CFindBar::Open()
 QString CFindBar::Text() const
 {
     return m_edit->text();
+}
+
+void CFindBar::OfferProblemsOnly(bool offered)
+{
+    m_problemsOnly->setVisible(offered);
+}
+
+bool CFindBar::ProblemsOnly() const
+{
+    return !m_problemsOnly->isHidden() && m_problemsOnly->isChecked();
 }
 
 void CFindBar::ShowCount(int matches, int total)
@@ -92,7 +113,8 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
         Q_EMIT GoToFound();
         return true;
     }
-    // In the box Enter and F3 step; on a button Enter presses it; Escape closes from either.
+    // In the box Enter and F3 step; on a button or the check box Enter presses it; Escape
+    // closes from any.
     if (!enter && key->key() != Qt::Key_Escape && !(watched == m_edit && key->key() == Qt::Key_F3))
         return QWidget::eventFilter(watched, event);
     // Claimed before any shortcut of the window, then acted on when pressed.
@@ -101,7 +123,7 @@ bool CFindBar::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (key->key() == Qt::Key_Escape)
         Close();
-    else if (auto* button = qobject_cast<QPushButton*>(watched); button && enter)
+    else if (auto* button = qobject_cast<QAbstractButton*>(watched); button && enter)
         button->click();
     else if (enter && !shift && m_matches == 1 && !m_edit->text().isEmpty())
         Q_EMIT GoToFound();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -22,11 +23,16 @@ public:
     /// Shows the bar with the focus in its box, its text selected.
     void Open();
     QString Text() const;
+    /// Offers the choice of showing only what breaks a rule, on a page that can; hidden, and
+    /// not in force, elsewhere.
+    void OfferProblemsOnly(bool offered);
+    /// Whether only what breaks a rule is to show.
+    bool ProblemsOnly() const;
     /// Shows how many matched of how many there are: "12 / 10000"; nothing for an empty text.
     void ShowCount(int matches, int total);
 
 Q_SIGNALS:
-    /// The text changed: what matches it is to be shown.
+    /// The text, or the choice of problems only, changed: what matches is to be shown.
     void Search(const QString& text);
     /// Go to the next match, or the previous one.
     void Step(bool forward);
@@ -40,6 +46,7 @@ protected:
 
 private:
     QLineEdit* m_edit;
+    QCheckBox* m_problemsOnly;
     QLabel* m_count;
     int m_matches = 0;
 };

@@ -239,12 +239,14 @@ void CPropertyGridCtrl::SelectAllRows()
     m_view->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
 }
 
-int CPropertyGridCtrl::Filter(const QString& text)
+int CPropertyGridCtrl::Filter(const QString& text, bool problemsOnly)
 {
     m_model->SetMark(text);
     int shown = 0;
     for (int row = 0; row < m_model->Count(); ++row) {
-        const bool hide = !text.isEmpty() && !CPropertyGridModel::Holds(*m_model->At(row), text);
+        const CPropertyGridProperty& property = *m_model->At(row);
+        const bool hide = (!text.isEmpty() && !CPropertyGridModel::Holds(property, text)) ||
+                          (problemsOnly && !CPropertyGridModel::HasProblem(property));
         if (m_view->isRowHidden(row, {}) != hide)
             m_view->setRowHidden(row, {}, hide);
         shown += hide ? 0 : 1;

@@ -75,9 +75,10 @@ public:
     /// Selects every row.
     void SelectAllRows();
     /// Shows only the top-level rows that hold `text` (see CPropertyGridModel::Holds), marking
-    /// where, or every row again for an empty text; the current row stays where it is still
-    /// shown. How many rows are shown.
-    int Filter(const QString& text);
+    /// where, or every row again for an empty text; with `problemsOnly`, only those of them
+    /// with a field marked as a problem. The current row stays where it is still shown. How
+    /// many rows are shown.
+    int Filter(const QString& text, bool problemsOnly);
     /// Makes the next (or previous) shown row after the current one current, going round at
     /// the end; false when no row is shown.
     bool StepFilter(bool forward);

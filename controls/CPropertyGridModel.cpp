@@ -182,6 +182,12 @@ bool CPropertyGridModel::Holds(const CPropertyGridProperty& row, const QString& 
                        [&text](const auto& item) { return Holds(*item, text); });
 }
 
+bool CPropertyGridModel::HasProblem(const CPropertyGridProperty& row)
+{
+    return !row.m_problem.isEmpty() || std::any_of(row.m_subItems.begin(), row.m_subItems.end(),
+                                                   [](const auto& item) { return HasProblem(*item); });
+}
+
 QVariant CPropertyGridModel::data(const QModelIndex& index, int role) const
 {
     const CPropertyGridProperty* row = PropertyAt(index);

@@ -54,6 +54,8 @@ public:
     void SetMark(const QString& text) { m_mark = text; }
     /// Whether a row, or a group's caption or one of its rows, holds `text`, letter case aside.
     static bool Holds(const CPropertyGridProperty& row, const QString& text);
+    /// Whether `row`, or a row under it, is marked as a problem.
+    static bool HasProblem(const CPropertyGridProperty& row);
 
     /// Tells the views that a row's value changed.
     void ValueChanged(CPropertyGridProperty* row);

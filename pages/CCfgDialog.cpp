@@ -150,7 +150,7 @@ void CCfgDialog::SetBackgroundColor(const QColor& color)
     setAutoFillBackground(true);
 }
 
-CCfgDialog::FindCount CCfgDialog::Find(const QString&)
+CCfgDialog::FindCount CCfgDialog::Find(const FindQuery&)
 {
     return {};
 }
@@ -159,7 +159,7 @@ void CCfgDialog::FindStep(bool) {}
 
 void CCfgDialog::EndFind()
 {
-    Find(QString());
+    Find({});
 }
 
 void CCfgDialog::GoToFound() {}
@@ -348,7 +348,30 @@ bool CCfgDialog::FilterEvent(QObject* watched, QEvent* event)
 void CCfgDialog::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_scroller->setGeometry(rect());
+    LayOutFooter();
+}
+
+void CCfgDialog::SetFooter(QWidget* footer)
+{
+    m_footer = footer;
+    footer->setParent(this);
+    footer->hide();
+}
+
+void CCfgDialog::ShowFooter(bool shown)
+{
+    if (!m_footer || m_footer->isHidden() != shown)
+        return;
+    m_footer->setVisible(shown);
+    LayOutFooter();
+}
+
+void CCfgDialog::LayOutFooter()
+{
+    const int footerHeight = m_footer && !m_footer->isHidden() ? m_footer->sizeHint().height() : 0;
+    if (footerHeight > 0)
+        m_footer->setGeometry(0, height() - footerHeight, width(), footerHeight);
+    m_scroller->setGeometry(0, 0, width(), height() - footerHeight);
 }
 
 void CCfgDialog::SetExtraHeight(int extra)

@@ -44,9 +44,18 @@ public:
         int matches = 0;
         int total = 0;
     };
-    /// Shows what matches `text`, or everything again for an empty text: the rows of the
+    /// What find looks for: a text, and on pages whose records can break rules, whether only
+    /// the records that do are to show.
+    struct FindQuery
+    {
+        QString text;
+        bool problemsOnly = false;
+    };
+    /// Shows what matches `query`, or everything again for an empty one: the rows of the
     /// page's current list, or its fields. Never changes what the page holds.
-    virtual FindCount Find(const QString& text);
+    virtual FindCount Find(const FindQuery& query);
+    /// Whether find can show only the records that break a rule here.
+    virtual bool FindsProblems() const { return false; }
     /// Goes to the next (or previous) match, going round at the end.
     virtual void FindStep(bool forward);
     /// The find bar closed: everything shows again and the focus goes to the match last gone to.
@@ -112,6 +121,11 @@ protected:
     /// Makes a list or grid of the form taller by its share of the window's extra height;
     /// its height at the window's least size is the one it has now.
     void GrowsWithWindow(QWidget* control) { m_scroller->GrowsWithWindow(control); }
+    /// Puts `footer` under the scrolling form, outside it, so that it stays in view while the
+    /// form scrolls; the form takes the rest of the page. Shown by ShowFooter only.
+    void SetFooter(QWidget* footer);
+    /// Shows or hides the footer; the form takes the whole page while it is hidden.
+    void ShowFooter(bool shown);
 
     void resizeEvent(QResizeEvent* event) override;
 
@@ -122,6 +136,7 @@ private:
     /// true when the event is used up.
     bool FilterEvent(QObject* watched, QEvent* event);
 
+    void LayOutFooter();
     /// What the page shows, copied into an empty store.
     CCfgData ShownState();
 
@@ -133,4 +148,5 @@ private:
     QPointer<QWidget> m_lastFocus; // the control of the form that had the focus last
     CScrollingForm* m_scroller;
     QWidget* m_form;
+    QWidget* m_footer = nullptr;
 };

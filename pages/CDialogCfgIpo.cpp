@@ -264,7 +264,7 @@ CDialogCfgIpo::CDialogCfgIpo(const CCfgData& cfg, QWidget* parent) : CSettingsPa
     ShowCfg(cfg);
 }
 
-CCfgDialog::FindCount CDialogCfgIpo::Find(const QString& text)
+CCfgDialog::FindCount CDialogCfgIpo::Find(const FindQuery& query)
 {
     CXListCtrl* list = nullptr;
     for (CXListCtrl* candidate : {m_listExtLines, m_listTrunkLines}) {
@@ -272,12 +272,12 @@ CCfgDialog::FindCount CDialogCfgIpo::Find(const QString& text)
             list = candidate;
     }
     if (!list)
-        return CSettingsPage::Find(text);
+        return CSettingsPage::Find(query);
     if (m_findList && m_findList != list)
         m_findList->Filter(QString());
     m_findList = list;
     BringIntoView(list);
-    return {list->Filter(text), list->rowCount()};
+    return {list->Filter(query.text), list->rowCount()};
 }
 
 void CDialogCfgIpo::FindStep(bool forward)

@@ -20,7 +20,7 @@ public:
     void UpdateCfg(CCfgData& cfg) override;
     void ShowCfg(const CCfgData& cfg) override;
     /// Find filters the line list the focus is in, or was in last; else it marks the fields.
-    FindCount Find(const QString& text) override;
+    FindCount Find(const FindQuery& query) override;
     void FindStep(bool forward) override;
     void EndFind() override;
     void GoToFound() override;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -211,6 +212,15 @@ CDialogCfgLine::CDialogCfgLine(const CCfgData& cfg, QWidget* parent) : CCfgDialo
     auto* nextProblem = new QShortcut(QKeySequence(Qt::Key_F8), this);
     nextProblem->setContext(Qt::WidgetWithChildrenShortcut);
     connect(nextProblem, &QShortcut::activated, this, &CDialogCfgLine::GoToNextProblem);
+    // The count of problems stays in view under the form. F8 is its key: a click must not take
+    // the focus away from the list the user is in, since the next problem is counted from there.
+    m_problemCount = NewButton(QString(), QStringLiteral("btnNextProblem"));
+    m_problemCount->setFlat(true);
+    m_problemCount->setFocusPolicy(Qt::NoFocus);
+    m_problemCount->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    m_problemCount->setToolTip(QStringLiteral("转到下一处问题 (F8)"));
+    connect(m_problemCount, &QPushButton::clicked, this, &CDialogCfgLine::GoToNextProblem);
+    SetFooter(m_problemCount);
 
     OnInitDialog();
     ShowCfg(cfg);
@@ -244,15 +254,15 @@ CLineGrid* CDialogCfgLine::CurrentGrid()
     return nullptr;
 }
 
-CCfgDialog::FindCount CDialogCfgLine::Find(const QString& text)
+CCfgDialog::FindCount CDialogCfgLine::Find(const FindQuery& query)
 {
     CLineGrid* grid = CurrentGrid();
     if (!grid)
         grid = m_gridExten;
     if (m_findGrid && m_findGrid != grid)
-        m_findGrid->Filter(QString());
+        m_findGrid->Filter(QString(), false);
     m_findGrid = grid;
-    const int shown = grid->Filter(text);
+    const int shown = grid->Filter(query.text, query.problemsOnly);
     BringIntoView(grid);
     return {shown, grid->GetPropertyCount()};
 }
@@ -267,7 +277,7 @@ void CDialogCfgLine::EndFind()
 {
     if (!m_findGrid)
         return;
-    m_findGrid->Filter(QString());
+    m_findGrid->Filter(QString(), false);
     m_findGrid->setFocus(Qt::OtherFocusReason);
 }
 
@@ -297,6 +307,8 @@ void CDialogCfgLine::ShowProblems()
     m_gridSipAccount->MarkProblems(m_problems);
     m_gridTrunkItem->MarkProblems(m_problems);
     m_gridTrunkMatch->MarkProblems(m_problems);
+    m_problemCount->setText(QStringLiteral("%1 处问题（F8 转到下一处）").arg(m_problems.size()));
+    ShowFooter(!m_problems.empty());
 }
 
 bool CDialogCfgLine::ConfirmDeleting(const char* list, int id)

@@ -10,6 +10,7 @@ class CGridSipAccount;
 class CGridTrunkItem;
 class CGridTrunkMatch;
 class QLineEdit;
+class QPushButton;
 
 /// The lines page: the extensions, SIP registration accounts, trunk items and trunk match
 /// rules of the store, each in a grid of its own under a row of controls that add or delete
@@ -29,10 +30,11 @@ public:
     void ShowCopy(const CCfgData& copy) override;
     CLineGrid* CurrentGrid() override;
     /// Find filters the current list, the extensions' when none had the focus yet.
-    FindCount Find(const QString& text) override;
+    FindCount Find(const FindQuery& query) override;
     void FindStep(bool forward) override;
     void EndFind() override;
     void GoToFound() override;
+    bool FindsProblems() const override { return true; }
 
     /// Adds the extensions first to first + count - 1, each with its number as password; a
     /// listed one keeps its place and gets its password reset.
@@ -75,6 +77,8 @@ private:
     CGridTrunkMatch* m_gridTrunkMatch;
     /// The list that find filters.
     CLineGrid* m_findGrid = nullptr;
+    /// Under the form while there are problems: their count, and a click goes to the next.
+    QPushButton* m_problemCount;
     /// The problems marked, in list order.
     std::vector<CfgProblem> m_problems;
 };

@@ -178,15 +178,15 @@ void CDialogCfgSys::ShowCfg(const CCfgData& cfg)
         m_listFlows->addItem(FromStore(flow));
 }
 
-CCfgDialog::FindCount CDialogCfgSys::Find(const QString& text)
+CCfgDialog::FindCount CDialogCfgSys::Find(const FindQuery& query)
 {
     m_findingFlows = IsFocusedIn(m_listFlows);
     if (!m_findingFlows)
-        return CSettingsPage::Find(text);
+        return CSettingsPage::Find(query);
     int shown = 0;
     for (int row = 0; row < m_listFlows->count(); ++row) {
         QListWidgetItem* flow = m_listFlows->item(row);
-        const bool match = flow->text().contains(text, Qt::CaseInsensitive);
+        const bool match = flow->text().contains(query.text, Qt::CaseInsensitive);
         flow->setHidden(!match);
         shown += match ? 1 : 0;
     }
@@ -216,7 +216,7 @@ void CDialogCfgSys::EndFind()
         CSettingsPage::EndFind();
         return;
     }
-    Find(QString());
+    Find({});
     m_findingFlows = false;
     m_listFlows->setFocus(Qt::OtherFocusReason);
 }

@@ -20,7 +20,7 @@ public:
     void ShowCfg(const CCfgData& cfg) override;
     /// Find filters the IVR flow list while the focus is, or was last, in it; else it marks
     /// the fields.
-    FindCount Find(const QString& text) override;
+    FindCount Find(const FindQuery& query) override;
     void FindStep(bool forward) override;
     void EndFind() override;
     void GoToFound() override;

@@ -12,9 +12,9 @@ void CSettingsPage::ShowCfg(const CCfgData& cfg)
     m_settings.Show(cfg);
 }
 
-CCfgDialog::FindCount CSettingsPage::Find(const QString& text)
+CCfgDialog::FindCount CSettingsPage::Find(const FindQuery& query)
 {
-    m_found = m_settings.Mark(text);
+    m_found = m_settings.Mark(query.text);
     m_foundAt = 0;
     // The focus stays in the find bar while the user types.
     if (!m_found.empty())
@@ -33,7 +33,7 @@ void CSettingsPage::FindStep(bool forward)
 void CSettingsPage::EndFind()
 {
     QWidget* found = m_found.empty() ? nullptr : m_found[m_foundAt];
-    Find(QString());
+    Find({});
     if (found)
         found->setFocus(Qt::OtherFocusReason);
 }

@@ -18,7 +18,7 @@ public:
     /// Shows the settings of `cfg` in their editors.
     void ShowCfg(const CCfgData& cfg) override;
     /// Marks the fields whose label, key or value holds `text` and goes to the first.
-    FindCount Find(const QString& text) override;
+    FindCount Find(const FindQuery& query) override;
     /// Goes to the next (or previous) marked field.
     void FindStep(bool forward) override;
     void EndFind() override;

@@ -378,12 +378,12 @@ private Q_SLOTS:
         CCfgDialog& page = *window.page;
         CXListCtrl& list = *window.List(QStringLiteral("Ext"));
         list.setFocus();
-        const CCfgDialog::FindCount count = page.Find(QStringLiteral("20"));
+        const CCfgDialog::FindCount count = page.Find({QStringLiteral("20")});
         QCOMPARE(count.matches, 5);
-        QCOMPARE(page.Find(QStringLiteral("|")).matches, 0);
-        QCOMPARE(page.Find(QStringLiteral("203")).matches, 1);
+        QCOMPARE(page.Find({QStringLiteral("|")}).matches, 0);
+        QCOMPARE(page.Find({QStringLiteral("203")}).matches, 1);
         QCOMPARE(list.currentRow(), 2);
-        page.Find(QStringLiteral("204"));
+        page.Find({QStringLiteral("204")});
         list.setFocus();
         QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
         QTest::mouseClick(window.Find(QStringLiteral("btnDelExtLines")), Qt::LeftButton);

@@ -18,8 +18,12 @@
 #include "support/TestSettings.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -182,7 +186,12 @@ private Q_SLOTS:
         Window window;
         QVERIFY(window.Exposed());
         window.Click("btnLine");
+        // Sound lines: no count under the page, and F8 goes nowhere.
+        QVERIFY(!window.Find("btnNextProblem")->isVisible());
         auto& extens = *window.Find<CGridExten>("gridExten");
+        extens.setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QCOMPARE(QApplication::focusWidget()->parentWidget(), &extens);
         QVERIFY(EditValue(extens, extens.FindById(8003), QStringLiteral("new")));
         window.Click("btnSave");
         QCOMPARE(messages.Texts(), Texts{"线路配置信息保存成功"});
@@ -208,7 +217,8 @@ private Q_SLOTS:
     }
 
     // A field that breaks a rule is marked with its words as it is loaded and as it is edited;
-    // F8 goes from problem to problem, round at the end; undoing the edit takes its mark away.
+    // the line under the page counts them; F8, or a click on that line, goes from problem to
+    // problem, round at the end; undoing the edit takes its mark away.
     void problemsMarkedWhereTheyAre()
     {
         QVERIFY(FillTables());
@@ -235,6 +245,9 @@ private Q_SLOTS:
         QCOMPARE(messages.Messages().size(), std::size_t(1));
         messages.Clear();
         QCOMPARE(accountOf(3)->GetProblem(), QStringLiteral("中继项 3：SIP账户 5 不存在"));
+        auto* count = window.Find<QPushButton>("btnNextProblem");
+        QVERIFY(count->isVisible());
+        QCOMPARE(count->text(), QStringLiteral("2 处问题（F8 转到下一处）"));
 
         window.Find("editFirstExten")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
@@ -242,11 +255,60 @@ private Q_SLOTS:
         QCOMPARE(items.GetCurSel(), accountOf(3));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
         QCOMPARE(matches.GetCurSel(), priority);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QTest::mouseClick(count, Qt::LeftButton);
         QCOMPARE(items.GetCurSel(), accountOf(3));
+        QCOMPARE(QApplication::focusWidget()->parentWidget(), &items);
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(accountOf(3)->GetProblem(), QString());
+        QCOMPARE(count->text(), QStringLiteral("1 处问题（F8 转到下一处）"));
+        QVERIFY(messages.Messages().empty());
+    }
+
+    // Find shows only the records with problems of the list it filters, with its text or alone;
+    // the choice is offered on the lines page only.
+    void findShowsOnlyTheRecordsWithProblems()
+    {
+        QVERIFY(FillTables());
+        QVERIFY(TestDatabase::Run({"INSERT INTO conf_trunk_match VALUES (9, '0755', '', 7, 2)",
+                                   "INSERT INTO conf_trunk_match VALUES (10, '021', '', 7, 1)"}));
+        QVERIFY(Load());
+        MessageRecorder messages;
+        Window window;
+        QVERIFY(window.Exposed());
+        window.Click("btnSys");
+        window.Trigger("actionFind");
+        auto* problemsOnly = window.Find<QCheckBox>("checkFindProblems");
+        QVERIFY(!problemsOnly->isVisible());
+
+        window.Click("btnLine");
+        auto& matches = *window.Find<CGridTrunkMatch>("gridTrunkMatch");
+        matches.setFocus();
+        window.Trigger("actionFind");
+        QVERIFY(problemsOnly->isVisible());
+        const auto shown = [&matches] {
+            QStringList names;
+            auto* view = matches.findChild<QAbstractItemView*>();
+            for (int row = 0; row < matches.GetPropertyCount(); ++row) {
+                if (!qobject_cast<QTreeView*>(view)->isRowHidden(row, {}))
+                    names << matches.GetProperty(row)->GetName();
+            }
+            return names;
+        };
+        QCOMPARE(shown().size(), matches.GetPropertyCount());
+        problemsOnly->setFocus();
+        QTest::keyClick(problemsOnly, Qt::Key_Return);
+        QVERIFY(problemsOnly->isChecked());
+        // Rule 3 has priority 7; rules 9 and 10 name trunk item 7, which is not there.
+        QCOMPARE(shown(), (QStringList{QStringLiteral("中继匹配3"), QStringLiteral("中继匹配9"),
+                                       QStringLiteral("中继匹配10")}));
+        // Rule 2's caller is 021 too, but it names an item that is there.
+        QTest::keyClicks(window.Find<QLineEdit>("editFind"), QStringLiteral("021"));
+        QCOMPARE(shown(), QStringList{QStringLiteral("中继匹配10")});
+        QCOMPARE(window.Find<QLabel>("labelFindCount")->text(),
+                 QStringLiteral("1 / %1").arg(matches.GetPropertyCount()));
+        QTest::keyClick(problemsOnly, Qt::Key_Space);
+        QCOMPARE(shown(), (QStringList{QStringLiteral("中继匹配2"), QStringLiteral("中继匹配10")}));
         QVERIFY(messages.Messages().empty());
     }
 

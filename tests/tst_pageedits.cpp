@@ -636,9 +636,11 @@ private Q_SLOTS:
         QTest::keyClick(text, Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(window.extens.GetCurSel()->GetData(), 8005);
         QCOMPARE(QApplication::focusWidget(), text);
-        // Tab follows the bar: the box, 上一个, 下一个; Enter presses the button with the focus,
-        // and Escape from a button closes the bar too.
+        // Tab follows the bar: the box, 只看有问题的 (on the lines page), 上一个, 下一个; Enter
+        // presses the button with the focus, and Escape from a button closes the bar too.
         QTest::keyClick(text, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.Find("checkFindProblems"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window.Find("btnFindPrevious"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window.Find("btnFindNext"));

@@ -203,9 +203,9 @@ private Q_SLOTS:
         for (int data : {10, 20, 30, 40})
             AddValue(grid, QString::number(data), QStringLiteral("v"), data);
         grid.AddProperty(Group(QStringLiteral("G50"), 50, {QStringLiteral("a")}));
-        QCOMPARE(grid.Filter(QStringLiteral("0")), 5);
-        QCOMPARE(grid.Filter(QStringLiteral("G")), 1);
-        grid.Filter(QString());
+        QCOMPARE(grid.Filter(QStringLiteral("0"), false), 5);
+        QCOMPARE(grid.Filter(QStringLiteral("G"), false), 1);
+        grid.Filter(QString(), false);
         m_window->Tree()->setRowHidden(1, {}, true); // 20, as a filter hides it
         grid.SetCurSel(grid.GetProperty(2));         // 30
         QTest::mouseClick(m_window->Tree()->viewport(), Qt::LeftButton, Qt::ControlModifier,

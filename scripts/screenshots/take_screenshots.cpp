@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -140,8 +141,9 @@ const char* const kLineSections[][2] = {{"labelSipAccountHeading", "main-window-
 // larger window, the three lines sections, the three device kinds, the IPO trunk lines, the
 // viewer of the changes, the spreadsheet import's choice and question, its export's choice,
 // the backups, the guide, the edit menu, find on the lines and the settings, the bulk
-// change, the unsaved mark, the device type chosen, the paste preview and the exit question.
-constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 1;
+// change, the lines' problems, the unsaved mark, the device type chosen, the paste preview and the exit
+// question.
+constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 1 + 1;
 
 /// Lets the window run for `milliseconds`.
 void RunFor(int milliseconds)
@@ -300,6 +302,18 @@ int main(int argc, char* argv[])
                 Click(bulk, "btnCancel");
             });
             Trigger(main, "actionBulkChange");
+            // A new match rule names trunk item 0, which is not there: marked, counted under the
+            // page, and found alone; then undone.
+            auto* matchId = main->findChild<QLineEdit*>(QStringLiteral("editTrunkMatchId"));
+            matchId->setText(QStringLiteral("99"));
+            Click(main, "btnAddTrunkMatch");
+            main->findChild<QWidget*>(QStringLiteral("gridTrunkMatch"))->setFocus();
+            Trigger(main, "actionFind");
+            main->findChild<QLineEdit*>(QStringLiteral("editFind"))->clear();
+            main->findChild<QCheckBox*>(QStringLiteral("checkFindProblems"))->click();
+            Save(main, QStringLiteral("main-window-lines-problems.png"));
+            Click(main, "btnFindClose");
+            Trigger(main, "actionUndo");
             // An edit not saved: its group's tile is marked.
             Click(main, "btnSys");
             auto* concurrency = main->findChild<QLineEdit*>(QStringLiteral("editCallConcurrency"));
