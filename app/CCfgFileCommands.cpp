@@ -273,9 +273,15 @@ void CCfgFileCommands::WriteAfterQuestion(CCfgFileSession& session, const QStrin
     const std::string dsn = DataSource();
     CfgImportOutcome outcome;
     const CCfgChanges changes = session.Compare();
+    // A list replaced from a spreadsheet may drop a record that others name: said before asking.
+    QString warning = note;
+    const std::vector<CfgProblem> problems = session.ProblemsAfter(changes);
+    if (!problems.empty())
+        warning += QString::fromStdString("导入后的线路配置有 " + ProblemsText(problems, kProblemsListed) +
+                                          "\r\n中间件按这样的配置运行时，涉及的呼叫可能失败。\r\n");
     {
         CBusyScope busy(m_window, QStringLiteral("正在导入配置..."));
-        WindowImportQuestions questions(m_window, busy, Heading(path), note, dsn);
+        WindowImportQuestions questions(m_window, busy, Heading(path), warning, dsn);
         outcome = CCfgImport::Run(session, changes, m_document, questions);
     }
     switch (outcome.result) {

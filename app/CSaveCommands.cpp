@@ -20,13 +20,6 @@
 #include <array>
 #include <utility>
 
-namespace {
-
-// The problems a save's question lists by name; the rest it counts.
-constexpr std::size_t kProblemsListed = 20;
-
-} // namespace
-
 CSaveCommands::CSaveCommands(QWidget* window, CCfgDocument& document, IOtlConnection& db, CGroupPages& pages,
                              CUnsavedGroups& unsaved)
     : QObject(window), m_window(window), m_document(document), m_db(db), m_pages(pages), m_unsaved(unsaved)

@@ -72,10 +72,9 @@ int Export(const QString& file, CCfgFileSession& session)
     return CCommandLine::kDone;
 }
 
-/// Prints the problems of the lines group of `cfg`, after `heading`; true when there are none.
-bool PrintProblems(const std::string& heading, const CCfgData& cfg)
+/// Prints `problems` after `heading`; true when there are none.
+bool PrintProblems(const std::string& heading, const std::vector<CfgProblem>& problems)
 {
-    const std::vector<CfgProblem> problems = CheckLines(cfg);
     if (!problems.empty())
         Print(stdout, QString::fromStdString(heading + ProblemsText(problems, problems.size()))
                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
@@ -90,10 +89,7 @@ CCfgChanges PrintChanges(const QString& file, const DsnValues& source, const CCf
     CCfgChanges changes = session.Compare();
     Print(stdout, "数据源 " + source.dsn + " 中的配置 -> 文件 " + file.toStdString() + " 中的配置：\n" +
                       changes.ToText());
-    // Only a write of the lines group can bring problems there, or leave them.
-    const std::vector<CfgGroup> differing = changes.DifferingGroups();
-    if (std::find(differing.begin(), differing.end(), CfgGroup::Lines) != differing.end())
-        PrintProblems("之后的线路配置有 ", session.File());
+    PrintProblems("之后的线路配置有 ", session.ProblemsAfter(changes));
     return changes;
 }
 
@@ -276,7 +272,7 @@ int Check(const Given& given)
         where = "数据源 " + source.dsn + " 的线路配置";
         cfg = &session.Database();
     }
-    if (!PrintProblems(where + "有 ", *cfg))
+    if (!PrintProblems(where + "有 ", CheckLines(*cfg)))
         return CCommandLine::kChanges;
     Print(stdout, where + "没有发现问题。\n");
     return CCommandLine::kDone;

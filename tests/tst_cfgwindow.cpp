@@ -751,6 +751,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(bool, imports);
+        // Trunk item 7 names account 2, which the replacing file drops.
+        QVERIFY(TestDatabase::Run({"INSERT INTO conf_trunk_item VALUES (7, -1, -1, -1, 2)"}));
         MessageRecorder messages;
         ChooserAnswers chooser;
         Window window;
@@ -806,6 +808,9 @@ private Q_SLOTS:
         QCOMPARE(seen.firstFocus, QStringLiteral("btnCancel"));
         QVERIFY2(seen.warning.startsWith(
                      QStringLiteral("已按 UTF-8 读取文件中的 2 条SIP账户记录（替换整个表）。")),
+                 qPrintable(seen.warning));
+        QVERIFY2(seen.warning.contains(QStringLiteral("导入后的线路配置有 ")) &&
+                     seen.warning.contains(QStringLiteral("\r\n中继项 7：SIP账户 2 不存在\r\n")),
                  qPrintable(seen.warning));
         QVERIFY2(seen.changes.contains(QStringLiteral("SIP账户 1：账户 \"base\" -> \"imported\"")) &&
                      seen.changes.contains(QStringLiteral("SIP账户 2：")) &&

@@ -34,5 +34,8 @@ std::vector<std::string> UsesOf(const CCfgData& cfg, const char* list, const std
 /// The lines of `uses` (see UsesOf), and what deleting what they name does: for a question.
 std::string UsesWarning(const std::vector<std::string>& uses);
 
+/// The problems a question in the window lists by name; the rest it counts.
+constexpr std::size_t kProblemsListed = 20;
+
 /// "3 处问题：" and the problems one per line, at most `most` of them, then how many more.
 std::string ProblemsText(const std::vector<CfgProblem>& problems, std::size_t most);

@@ -79,6 +79,14 @@ CCfgChanges CCfgFileSession::Compare() const
     return changes;
 }
 
+std::vector<CfgProblem> CCfgFileSession::ProblemsAfter(const CCfgChanges& changes) const
+{
+    const std::vector<CfgGroup> differing = changes.DifferingGroups();
+    if (std::find(differing.begin(), differing.end(), CfgGroup::Lines) == differing.end())
+        return {};
+    return CheckLines(m_file);
+}
+
 bool CCfgFileSession::Writable(std::string& error) const
 {
     return CCfgWriter::Writable(m_db, error);

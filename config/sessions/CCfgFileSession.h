@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/catalogue/CfgLineRules.h"
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgLoader.h"
 #include "config/document/CCfgChanges.h"
@@ -45,6 +46,10 @@ public:
     bool ExportSheet(CsvList list, const QString& path, std::string& error) const;
     /// What importing the file would change in the database; valid once both are read.
     CCfgChanges Compare() const;
+    /// The problems the lines group would have once `changes` (of Compare) are written; none
+    /// when they leave the lines as they are, since only a write of the group brings or leaves
+    /// them.
+    std::vector<CfgProblem> ProblemsAfter(const CCfgChanges& changes) const;
 
     /// Whether the database takes writes; false, with `error`, for a read-only one.
     bool Writable(std::string& error) const;
