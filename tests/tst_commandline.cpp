@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -239,6 +241,23 @@ private Q_SLOTS:
         QVERIFY2(outcome.out.contains(QStringLiteral("之后的线路配置有 4 处问题")) &&
                      outcome.out.contains(expected.at(4)),
                  qPrintable(Shown(outcome)));
+
+        // A backup of another group has nothing to check; a second file is refused.
+        QJsonObject groups = QJsonDocument::fromJson(FileBytes(file)).object();
+        QVERIFY(groups.contains(QStringLiteral("lines")));
+        groups.remove(QStringLiteral("lines"));
+        groups.remove(QStringLiteral("device"));
+        groups.insert(QStringLiteral("backup"),
+                      QJsonObject{{QStringLiteral("dataSource"), QStringLiteral("site_db")},
+                                  {QStringLiteral("group"), QStringLiteral("middleware")},
+                                  {QStringLiteral("time"), QStringLiteral("2026-12-10T17:06:00.123")}});
+        const QString noLines = folder.filePath(QStringLiteral("no lines.json"));
+        QVERIFY(WriteBytes(noLines, QJsonDocument(groups).toJson()));
+        outcome = Run({QStringLiteral("check"), noLines}, console);
+        QVERIFY2(outcome.exitCode == 0 && outcome.out.contains(QStringLiteral("中没有线路配置")),
+                 qPrintable(Shown(outcome)));
+        outcome = Run({QStringLiteral("check"), file, noLines}, console);
+        QVERIFY2(outcome.exitCode == 2 && outcome.out.isEmpty(), qPrintable(Shown(outcome)));
     }
 
     // convert-innodb converts what is not InnoDB, after its question (here --yes); its former
