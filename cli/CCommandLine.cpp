@@ -2,9 +2,11 @@
 
 #include "cli/CTerminal.h"
 #include "cli/CommandSource.h"
+#include "cli/HistoryText.h"
 #include "cli/QtTranslations.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/catalogue/CfgLineRules.h"
+#include "config/database/CCfgHistory.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
 #include "config/formats/CCfgBackups.h"
@@ -19,6 +21,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -182,6 +185,17 @@ struct Options
                            QStringLiteral("import、import-csv、convert-innodb 时不询问，直接写入")};
     QCommandLineOption replace{QStringLiteral("replace"),
                                QStringLiteral("import-csv 时以文件为整个表（文件中没有的记录被删除）")};
+    QCommandLineOption note{QStringLiteral("note"), QStringLiteral("import、import-csv 时写入修改历史的备注"),
+                            QStringLiteral("文字")};
+    QCommandLineOption group{QStringLiteral("group"),
+                             QStringLiteral("history 只列出该配置组：middleware、device、lines"),
+                             QStringLiteral("配置组")};
+    QCommandLineOption since{QStringLiteral("since"), QStringLiteral("history 只列出该日期（含）以来的修改"),
+                             QStringLiteral("yyyy-MM-dd")};
+    QCommandLineOption limit{QStringLiteral("limit"), QStringLiteral("history 最多列出的条数"),
+                             QStringLiteral("条数")};
+    QCommandLineOption before{QStringLiteral("before"), QStringLiteral("history export 导出修改前的配置")};
+    QCommandLineOption after{QStringLiteral("after"), QStringLiteral("history export 导出修改后的配置")};
 };
 
 /// A command as given: its words after the command's own, and the options.
@@ -217,6 +231,7 @@ int RunFileCommand(const Given& given, bool exporting, bool importing)
     const CCfgChanges changes = PrintChanges(file, source, session);
     if (!importing)
         return changes.IsEmpty() ? CCommandLine::kDone : CCommandLine::kChanges;
+    session.SetHistory(given.parser.value(given.options.note).toStdString(), true);
     return Import(changes, session, !given.parser.isSet(given.options.yes));
 }
 
@@ -243,6 +258,7 @@ int RunSheetCommand(const Given& given, bool exporting)
                       (replace ? "替换整个表" : "合并") + "）\n");
     if (!session.TakeSheet(sheet, replace ? CCsvSheet::Mode::Replace : CCsvSheet::Mode::Merge, error))
         return Fail(error);
+    session.SetHistory(given.parser.value(given.options.note).toStdString(), true);
     return Import(PrintChanges(file, source, session), session, !given.parser.isSet(given.options.yes));
 }
 
@@ -313,6 +329,82 @@ int ConvertForCluster(const Given& given)
     return CCommandLine::kDone;
 }
 
+/// The filter of a history list from the options; false, with `error`, for one that is not.
+bool HistoryFilter(const Given& given, CCfgHistory::Filter& filter, std::string& error)
+{
+    const QString group = given.parser.value(given.options.group);
+    if (!group.isEmpty() && group != QLatin1String(CfgGroupKey(CfgGroup::System)) &&
+        group != QLatin1String(CfgGroupKey(CfgGroup::Device)) &&
+        group != QLatin1String(CfgGroupKey(CfgGroup::Lines))) {
+        error = "没有名为 " + group.toStdString() + " 的配置组，可用的配置组：middleware、device、lines";
+        return false;
+    }
+    filter.group = group.toStdString();
+    const QString since = given.parser.value(given.options.since);
+    if (!since.isEmpty() && !QDate::fromString(since, Qt::ISODate).isValid()) {
+        error = "--since 的日期 " + since.toStdString() + " 无效，应为 yyyy-MM-dd";
+        return false;
+    }
+    filter.since = since.toStdString();
+    if (given.parser.isSet(given.options.limit)) {
+        bool number = false;
+        filter.limit = given.parser.value(given.options.limit).toInt(&number);
+        if (!number || filter.limit < 1) {
+            error = "--limit 应为正整数";
+            return false;
+        }
+    }
+    return true;
+}
+
+/// history: the change history in the database, the changes of one entry, or the group of
+/// one entry before or after its write as a file that import restores.
+int History(const Given& given)
+{
+    const QString action = given.words.value(0);
+    bool numbered = false;
+    const long long id = given.words.value(1).toLongLong(&numbered);
+    const bool exportBefore = given.parser.isSet(given.options.before);
+    const bool exportAfter = given.parser.isSet(given.options.after);
+    const bool listing = given.words.isEmpty();
+    const bool showing = action == QLatin1String("show") && numbered && given.words.size() == 2;
+    const bool exporting = action == QLatin1String("export") && numbered && given.words.size() == 3 &&
+                           exportBefore != exportAfter;
+    if (!listing && !showing && !exporting)
+        return Fail("用法：tarvex history [--group 配置组] [--since yyyy-MM-dd] [--limit 条数]，"
+                    "tarvex history show <编号>，tarvex history export <编号> --before|--after <文件>");
+    CCfgHistory::Filter filter;
+    std::string error;
+    if (listing && !HistoryFilter(given, filter, error))
+        return Fail(error);
+    CCfgFileSession session(given.db);
+    DsnValues source;
+    if (!given.LogIn(source, CfgLoadUse::ReadOnly, session, error))
+        return Fail(error);
+    if (listing) {
+        std::vector<CCfgHistory::Entry> entries;
+        if (!CCfgHistory::List(given.db, filter, entries, error))
+            return Fail(error);
+        Print(stdout, HistoryText::List(entries));
+        return CCommandLine::kDone;
+    }
+    if (showing) {
+        std::string changes;
+        if (!CCfgHistory::Changes(given.db, id, changes, error))
+            return Fail(error);
+        Print(stdout, changes + "\n");
+        return CCommandLine::kDone;
+    }
+    QByteArray file;
+    const QString path = given.words.at(2);
+    if (!CCfgHistory::Version(given.db, id, exportAfter, file, error) ||
+        !CCfgFile::WriteBytes(file, path, error))
+        return Fail(error);
+    Print(stdout, "已将修改历史第 " + std::to_string(id) + " 条" + (exportAfter ? "修改后" : "修改前") +
+                      "的配置导出到 " + path.toStdString() + "；用 tarvex import 该文件即可恢复\n");
+    return CCommandLine::kDone;
+}
+
 /// One command: its word, the words it takes, its lines of the help, and what runs it.
 struct Command
 {
@@ -355,6 +447,12 @@ const std::vector<Command>& Commands()
          "按规则检查线路配置：引用不存在的 SIP 账户或中继项、数字与 SIP 中继\n"
          "不分、无法区分的匹配规则等；给出文件时检查文件中的配置",
          Check},
+        {"history", "[<show|export>] [<编号>] [<文件>]",
+         "列出数据库中的修改历史（谁、何时、从哪台机器、改了什么），最新的在前；\n"
+         "--group、--since、--limit 筛选；show <编号> 列出该条的全部修改；\n"
+         "export <编号> --before|--after <文件> 导出该条修改前或修改后的配置组，\n"
+         "用 import 该文件即可恢复",
+         History},
         {"convert-innodb", "",
          "把不是 InnoDB 的配置表转换为 InnoDB：保存从此全部写入或全部不写，集群也复制它们；\n"
          "列出这些表，确认后先备份全部配置组再转换（--yes 不询问）；旧名 convert-cluster 仍可用",
@@ -499,7 +597,9 @@ int CCommandLine::Run(int argc, char* argv[])
                        "<文件> 为 CSV 文件"),
         QStringLiteral("[<表>] [<文件>]"));
     const Options options;
-    parser.addOptions({options.dsn, options.user, options.passwordFile, options.yes, options.replace});
+    parser.addOptions({options.dsn, options.user, options.passwordFile, options.yes, options.replace,
+                       options.note, options.group, options.since, options.limit, options.before,
+                       options.after});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("显示程序的版本"));

@@ -567,9 +567,12 @@ private Q_SLOTS:
         QVERIFY2(done, error.c_str());
         QCOMPARE(written, changes.DifferingGroups());
 
+        // Each group written leaves its entry in the change history.
         std::set<std::string> expected;
         for (const QString& table : tables)
             expected.insert(table.toStdString());
+        if (!tables.isEmpty())
+            expected.insert("tarvex_history");
         QCOMPARE(ServerLog::TablesWritten(statements), expected);
         QCOMPARE(ServerLog::Writes(statements).empty(), tables.isEmpty());
         // Afterwards the database holds what the file says.

@@ -99,9 +99,10 @@ private:
     QStringList m_opened;
 };
 
+/// The tables a write of `tables` writes: those, and the change history's.
 std::set<std::string> Tables(const QStringList& tables)
 {
-    std::set<std::string> names;
+    std::set<std::string> names = {"tarvex_history"};
     for (const QString& table : tables)
         names.insert(table.toStdString());
     return names;

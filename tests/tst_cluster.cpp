@@ -1,6 +1,7 @@
 // A real three-node Galera cluster from scripts/cluster.sh, started once for the program.
 #include "config/catalogue/CfgGroups.h"
 #include "config/data/CExtenMap.h"
+#include "config/database/CCfgHistory.h"
 #include "config/database/CCfgLoader.h"
 #include "config/database/CCfgWriter.h"
 #include "config/database/CQuietProgress.h"
@@ -282,6 +283,19 @@ private Q_SLOTS:
             }
             QVERIFY(EveryNodeHolds(cfg));
         }
+        // The change history is the same on every node: each save's entry, by its node.
+        const auto history = [this](std::size_t node) {
+            return CaughtUp(node, [&] {
+                return QString::fromStdString(Node(node).QueryValue(
+                    "SELECT GROUP_CONCAT(id, ':', cfg_group, ':', MD5(after_cfg) ORDER BY id) FROM (SELECT * "
+                    "FROM tarvex_history ORDER BY id DESC LIMIT 6) AS latest"));
+            });
+        };
+        const QString first = history(0);
+        QCOMPARE(first.count(QLatin1Char(',')), 5);
+        QCOMPARE(first.count(QStringLiteral(":lines:")), 3);
+        for (std::size_t node = 1; node < m_nodes.size(); ++node)
+            QCOMPARE(history(node), first);
     }
 
     // Readers on the saving node and on another, reading as fast as they can while saves
@@ -889,8 +903,12 @@ private Q_SLOTS:
         while (!rows->IsEof()) {
             rows->FetchNext();
             for (std::string statement : SplitSqlStatements(rows->GetFieldString(1))) {
-                if (statement.empty() || statement.rfind("SELECT", 0) == 0)
+                if (statement.empty() || statement.rfind("SELECT", 0) == 0 ||
+                    statement == CCfgHistory::kCreate)
                     continue;
+                // The history's entry holds the machine's name and the group's versions.
+                if (statement.rfind("INSERT INTO tarvex_history (", 0) == 0)
+                    statement = "INSERT INTO tarvex_history (…";
                 for (std::size_t at; (at = statement.find(holder)) != std::string::npos;)
                     statement.replace(at, holder.size(), "<holder>");
                 // The mark of this program and connection differs from run to run.

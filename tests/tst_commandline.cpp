@@ -16,6 +16,7 @@
 #include "support/TestFiles.h"
 #include "support/TestSettings.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -260,6 +262,122 @@ private Q_SLOTS:
         QVERIFY2(outcome.exitCode == 2 && outcome.out.isEmpty(), qPrintable(Shown(outcome)));
     }
 
+    // Writes by two accounts land in the history with who, where, what and the note; the
+    // list filters by group and date; an entry's version, a week old, exports to a file that
+    // import restores exactly, itself an entry. A write whose history cannot be made is
+    // refused with nothing written.
+    void historyOfWritesAndBackToOne()
+    {
+        QTemporaryDir folder;
+        const QProcessEnvironment console =
+            WithPassword(Console(folder.filePath(QStringLiteral("config"))), TestDatabase::Password());
+        const QString installer = qEnvironmentVariable("TARVEX_DB_INSTALLER_USER");
+        const QProcessEnvironment installerConsole =
+            WithPassword(console, qEnvironmentVariable("TARVEX_DB_INSTALLER_PASS").toStdString());
+        QVERIFY(TestDatabase::Run({"DROP TABLE IF EXISTS tarvex_history"}));
+        Outcome outcome = Run(QStringList{QStringLiteral("history")} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 0 && outcome.out.contains(QStringLiteral("没有记录")),
+                 qPrintable(Shown(outcome)));
+
+        const QString file = folder.filePath(QStringLiteral("site.json"));
+        outcome = Run(QStringList{QStringLiteral("export"), file} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        const QByteArray exported = FileBytes(file);
+        const auto importAddress = [&](const QByteArray& address, const QStringList& options,
+                                       const QProcessEnvironment& environment) {
+            QByteArray edited = exported;
+            edited.replace("\"CtiAddr\": \"base\"", "\"CtiAddr\": \"" + address + "\"");
+            const QString path = folder.filePath(QString::fromLatin1(address) + QStringLiteral(".json"));
+            if (!WriteBytes(path, edited))
+                return Outcome();
+            return Run(QStringList{QStringLiteral("import"), path, QStringLiteral("--yes")} + options,
+                       environment);
+        };
+        outcome = importAddress(
+            "10.1.1.1", DataSource() + QStringList{QStringLiteral("--note"), QStringLiteral("第一次")},
+            console);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        outcome = importAddress("10.2.2.2",
+                                {QStringLiteral("--dsn"), QString::fromStdString(TestDatabase::Dsn()),
+                                 QStringLiteral("--user"), installer},
+                                installerConsole);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        const Texts ids = TestDatabase::Rows("SELECT id FROM tarvex_history ORDER BY id", 1);
+        QCOMPARE(ids.size(), std::size_t(2));
+
+        outcome = Run(QStringList{QStringLiteral("history")} + DataSource(), console);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        const QString host = QSysInfo::machineHostName();
+        QVERIFY2(lines.at(1).startsWith(QString::fromStdString(ids.at(1)) + QLatin1Char('\t')) &&
+                     lines.at(1).contains(QLatin1Char('\t') + installer + QLatin1Char('@')) &&
+                     lines.at(1).contains(QLatin1Char('\t') + host + QStringLiteral("（")) &&
+                     lines.at(1).contains(QStringLiteral("\t中间件配置\t导入\t")) &&
+                     lines.at(1).contains(QStringLiteral("10.1.1.1")) &&
+                     lines.at(1).contains(QStringLiteral("10.2.2.2")),
+                 qPrintable(outcome.out));
+        QVERIFY2(lines.at(2).contains(QLatin1Char('\t') + QString::fromStdString(TestDatabase::User()) +
+                                      QLatin1Char('@')) &&
+                     lines.at(2).endsWith(QStringLiteral("\t备注：第一次")),
+                 qPrintable(outcome.out));
+
+        // The first a week old: not since today, nor in the lines group.
+        QVERIFY(TestDatabase::Run(
+            {"UPDATE tarvex_history SET saved_at = NOW() - INTERVAL 7 DAY WHERE id = " + ids.front()}));
+        outcome = Run(QStringList{QStringLiteral("history"), QStringLiteral("--since"),
+                                  QDate::currentDate().toString(Qt::ISODate)} +
+                          DataSource(),
+                      console);
+        QCOMPARE(outcome.out.count(QLatin1Char('\n')), 2);
+        outcome =
+            Run(QStringList{QStringLiteral("history"), QStringLiteral("--group"), QStringLiteral("lines")} +
+                    DataSource(),
+                console);
+        QVERIFY2(outcome.out.contains(QStringLiteral("没有记录")), qPrintable(Shown(outcome)));
+        outcome = Run(QStringList{QStringLiteral("history"), QStringLiteral("show"),
+                                  QString::fromStdString(ids.front())} +
+                          DataSource(),
+                      console);
+        QVERIFY2(outcome.exitCode == 0 && outcome.out.contains(QStringLiteral("base")) &&
+                     outcome.out.contains(QStringLiteral("10.1.1.1")),
+                 qPrintable(Shown(outcome)));
+
+        // Back to what the week-old write left.
+        const QString version = folder.filePath(QStringLiteral("version.json"));
+        outcome = Run(QStringList{QStringLiteral("history"), QStringLiteral("export"),
+                                  QString::fromStdString(ids.front()), version, QStringLiteral("--after")} +
+                          DataSource(),
+                      console);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        outcome = Run(QStringList{QStringLiteral("import"), version, QStringLiteral("--yes")} + DataSource(),
+                      console);
+        QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
+        QByteArray expected = exported;
+        expected.replace("\"CtiAddr\": \"base\"", "\"CtiAddr\": \"10.1.1.1\"");
+        QVERIFY(Run(QStringList{QStringLiteral("export"), file} + DataSource(), console).exitCode == 0);
+        QCOMPARE(FileBytes(file), expected);
+        QCOMPARE(TestDatabase::Rows("SELECT kind FROM tarvex_history ORDER BY id DESC LIMIT 1", 1),
+                 Texts{"恢复备份"});
+
+        // An account that may write the tables but not make the history's table.
+        QVERIFY(TestDatabase::Run({"DROP TABLE tarvex_history", "DROP USER IF EXISTS 'tarvex_nocreate'@'%'",
+                                   "CREATE USER 'tarvex_nocreate'@'%' IDENTIFIED BY 'pw'",
+                                   "GRANT SELECT, INSERT, UPDATE, DELETE, DROP, LOCK TABLES ON " +
+                                       qEnvironmentVariable("TARVEX_DB_NAME").toStdString() +
+                                       ".* TO 'tarvex_nocreate'@'%'"}));
+        outcome = importAddress("10.3.3.3",
+                                {QStringLiteral("--dsn"), QString::fromStdString(TestDatabase::Dsn()),
+                                 QStringLiteral("--user"), QStringLiteral("tarvex_nocreate")},
+                                WithPassword(console, "pw"));
+        const std::string address = Setting("conf_system", "CtiAddr");
+        QVERIFY(TestDatabase::Run({"DROP USER 'tarvex_nocreate'@'%'"}));
+        QVERIFY2(outcome.exitCode == 2 && outcome.err.contains(QStringLiteral("GRANT CREATE")) &&
+                     outcome.err.contains(QStringLiteral("未写入任何内容")),
+                 qPrintable(Shown(outcome)));
+        QCOMPARE(address, std::string("10.1.1.1"));
+    }
+
     // convert-innodb converts what is not InnoDB, after its question (here --yes); its former
     // name convert-cluster does the same; a second run finds nothing to convert.
     void convertInnoDbUnderBothNames()
@@ -332,9 +450,12 @@ private Q_SLOTS:
         const std::set<std::string> tables = ServerLog::TablesWritten(ServerLog::StatementsOfOthers());
         QVERIFY(ServerLog::Stop());
         QVERIFY2(outcome.exitCode == 0, qPrintable(Shown(outcome)));
-        // Only the two groups that differ were written.
-        QCOMPARE(tables, (std::set<std::string>{"conf_system", "conf_ivr_flow", "conf_line",
-                                                "conf_sip_account", "conf_trunk_item", "conf_trunk_match"}));
+        // Only the two groups that differ were written, each with its history entry.
+        QCOMPARE(tables,
+                 (std::set<std::string>{"conf_system", "conf_ivr_flow", "conf_line", "conf_sip_account",
+                                        "conf_trunk_item", "conf_trunk_match", "tarvex_history"}));
+        QCOMPARE(TestDatabase::Rows("SELECT cfg_group, kind FROM tarvex_history ORDER BY id DESC LIMIT 2", 2),
+                 (Texts{"lines|导入", "middleware|导入"}));
         QVERIFY2(outcome.out.contains(QStringLiteral("已写入：中间件配置、线路配置")),
                  qPrintable(outcome.out));
         QCOMPARE(Setting("conf_system", "CtiAddr"), std::string("10.9.9.9"));

@@ -2,6 +2,7 @@
 // dialect, on the recording connection.
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgDb.h"
+#include "config/database/CCfgHistory.h"
 #include "config/database/CCfgLoader.h"
 #include "config/document/CCfgDocument.h"
 #include "db/COdbcConnection.h"
@@ -176,6 +177,21 @@ bool IsLockRelease(const std::string& statement)
     return statement.rfind("DO RELEASE_LOCK(", 0) == 0;
 }
 
+/// The statements a save sent that write the configuration and the history's entry, the
+/// entry shortened to its first words (it holds the machine's name and the group's
+/// versions); the lock, the read and the history table's making left out.
+Texts WritingStatements(const Texts& logged)
+{
+    const std::string entry = "INSERT INTO tarvex_history (";
+    Texts statements;
+    for (const std::string& statement : logged) {
+        if (IsSaveCheck(statement) || IsLockRelease(statement) || statement == CCfgHistory::kCreate)
+            continue;
+        statements.push_back(statement.rfind(entry, 0) == 0 ? entry + "…" : statement);
+    }
+    return statements;
+}
+
 } // namespace
 
 class TestSaving : public QObject
@@ -316,10 +332,11 @@ private Q_SLOTS:
         QVERIFY(savedSys && savedLines);
 
         // Each save takes its lock and reads its tables and their column definitions in one
-        // query, sends its statements in one text, then lets the lock go.
-        QCOMPARE(requests.size(), std::size_t(6));
-        for (const auto& [save, group] :
-             {std::pair{std::size_t(0), CfgGroup::System}, {std::size_t(3), CfgGroup::Lines}}) {
+        // query, sends its statements and the history's entry in one text, then lets the lock
+        // go. A store never loaded does not know the history's table: the first save makes it.
+        const std::size_t made = requests.front() == CCfgHistory::kCreate ? 1 : 0;
+        QCOMPARE(requests.size(), made + 6);
+        for (const auto& [save, group] : {std::pair{made, CfgGroup::System}, {made + 3, CfgGroup::Lines}}) {
             QVERIFY2(IsSaveCheck(requests[save]), requests[save].c_str());
             // The digest of what was written is taken inside the release's argument, under
             // the lock: no other save can write between the two.
@@ -329,14 +346,11 @@ private Q_SLOTS:
                                        0) == 0,
                      release.c_str());
         }
-        Texts statements;
-        for (const std::string& statement : logged) {
-            if (!IsSaveCheck(statement) && !IsLockRelease(statement))
-                statements.push_back(statement);
-        }
+        const Texts statements = WritingStatements(logged);
 
         // The tables of each group are held for writing while its statements run, so that a
         // reader waits and then sees the whole group; between, the statements are as ever.
+        // The history's entry follows, under the group's lock still.
         const Texts expected = {
             "LOCK TABLES conf_system WRITE, conf_ivr_flow WRITE",
             "TRUNCATE TABLE conf_system",
@@ -359,6 +373,7 @@ private Q_SLOTS:
             "INSERT INTO conf_system (Name, Value) VALUES ('TtsBufferPath', '')",
             "INSERT INTO conf_system (Name, Value) VALUES ('TtsType', '0')",
             "UNLOCK TABLES",
+            "INSERT INTO tarvex_history (…",
             "LOCK TABLES conf_line WRITE, conf_sip_account WRITE, conf_trunk_item WRITE, conf_trunk_match "
             "WRITE",
             "TRUNCATE TABLE conf_line",
@@ -371,6 +386,7 @@ private Q_SLOTS:
             "TRUNCATE TABLE conf_trunk_item",
             "TRUNCATE TABLE conf_trunk_match",
             "UNLOCK TABLES",
+            "INSERT INTO tarvex_history (…",
         };
         QCOMPARE(statements, expected);
     }
@@ -388,11 +404,8 @@ private Q_SLOTS:
         const Texts logged = ServerLog::Statements();
         QVERIFY(ServerLog::Stop());
         QVERIFY2(saved, GetCfgDb()->GetDbError().c_str());
-        Texts statements;
-        for (const std::string& statement : logged) {
-            if (!IsSaveCheck(statement) && !IsLockRelease(statement))
-                statements.push_back(statement);
-        }
+        const Texts statements = WritingStatements(logged);
+        // The history's entry goes inside the transaction.
         const Texts expected = {
             "START TRANSACTION",
             "DELETE FROM conf_line",
@@ -401,6 +414,7 @@ private Q_SLOTS:
             "DELETE FROM conf_sip_account",
             "DELETE FROM conf_trunk_item",
             "DELETE FROM conf_trunk_match",
+            "INSERT INTO tarvex_history (…",
             "COMMIT",
         };
         QCOMPARE(statements, expected);

@@ -5,6 +5,7 @@
 #include "config/catalogue/CfgSettings.h"
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgClusterTables.h"
+#include "config/database/CCfgHistory.h"
 #include "config/database/CCombinedRead.h"
 #include "config/database/CQuietProgress.h"
 #include "config/database/ILoadProgress.h"
@@ -224,6 +225,8 @@ RecordsetPtr ReadCombined(IOtlConnection& db, CCombinedRead& combined, const std
     // Whether each group's tables are InnoDB, which decides what a save of it guarantees.
     for (CfgGroup group : kCfgGroups)
         head.push_back(CCfgClusterTables::AllInnoDb(CfgGroupTables(group)));
+    // Whether the change history's table is there: the first write makes it otherwise.
+    head.push_back(CCfgHistory::Exists());
     combined.SetHead(head);
     RecordsetPtr rows(db.OpenRecordset(combined.Text()));
     digested = rows != nullptr && !digests.empty();
@@ -271,6 +274,7 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
     // tells which table failed and reads what can be read.
     CCombinedRead combined;
     std::array<int, 3> transactional{-1, -1, -1};
+    int historyTable = -1;
     ConnectionRows connection(db);
     ILoadRows* source = &connection;
     bool digested = false;
@@ -300,6 +304,8 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
                 transactional[static_cast<std::size_t>(group)] =
                     at < checked.size() ? (checked[at] == "1" ? 1 : 0) : -1;
             }
+            const std::size_t history = engines + kCfgGroups.size();
+            historyTable = history < checked.size() ? (checked[history] == "1" ? 1 : 0) : -1;
             checked.resize(std::min(checked.size(), check.size()));
         }
         switch (db.TakeSessionCheck(checked)) {
@@ -324,6 +330,7 @@ bool CCfgLoader::Load(IOtlConnection& db, ILoadProgress& progress, CCfgData& cfg
             "SET SESSION wsrep_sync_wait = IFNULL(@tarvex_sync_wait, @@SESSION.wsrep_sync_wait)");
     report.digested.fill(digested);
     report.transactional = transactional;
+    report.historyTable = historyTable;
     progress.Close();
     return loaded;
 }

@@ -1,6 +1,7 @@
 #include "config/database/CCfgWriter.h"
 
 #include "config/database/CCfgGroupSnapshot.h"
+#include "config/database/CCfgHistory.h"
 #include "config/database/CCfgLoader.h"
 #include "config/database/CCfgSaveBuilder.h"
 #include "config/database/CSaveGuard.h"
@@ -55,7 +56,7 @@ std::string CCfgWriter::Digest(IOtlConnection& db, CfgGroup group)
 }
 
 CfgWriteOutcome CCfgWriter::Save(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
-                                 ICfgOverwriteQuestion* question)
+                                 ICfgOverwriteQuestion* question, const CfgWriteReason& reason)
 {
     const std::string& gap = document.LoadReport().Gap(group);
     if (!gap.empty()) {
@@ -70,31 +71,57 @@ CfgWriteOutcome CCfgWriter::Save(IOtlConnection& db, CCfgDocument& document, Cfg
     // Whether the server takes writes is read with the tables, under the lock.
     if (!EnsureConnected(db, reconnected, error))
         return Refused(error);
-    CfgWriteOutcome outcome = Write(db, document, group, document.Store(), question);
+    CfgWriteOutcome outcome =
+        Write(db, document, group, document.Store(), question, CfgBackupLife::Usual, reason);
     outcome.reconnected = reconnected;
     return outcome;
 }
 
 CfgWriteOutcome CCfgWriter::Write(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
                                   const CCfgData& cfg, ICfgOverwriteQuestion* question,
-                                  CfgBackupLife backupLife)
+                                  CfgBackupLife backupLife, const CfgWriteReason& reason)
 {
     bool lostToAnotherNode = false;
-    CfgWriteOutcome outcome = WriteOnce(db, document, group, cfg, question, backupLife, lostToAnotherNode);
+    CfgWriteOutcome outcome =
+        WriteOnce(db, document, group, cfg, question, backupLife, reason, lostToAnotherNode);
     // A save of the group through another node of a cluster committed while this one was
     // under way, and this one was rolled back whole: once more from a fresh read, which
     // shows what the other wrote and so asks before writing over it.
     if (lostToAnotherNode)
-        outcome = WriteOnce(db, document, group, cfg, question, backupLife, lostToAnotherNode);
+        outcome = WriteOnce(db, document, group, cfg, question, backupLife, reason, lostToAnotherNode);
     return outcome;
+}
+
+bool CCfgWriter::HistoryReady(IOtlConnection& db, CCfgDocument& document, const CfgWriteReason& reason,
+                              bool& recorded, std::string& error)
+{
+    recorded = reason.recorded && db.GetDbType() == DbTypeMySql;
+    if (!recorded || document.HistoryTableMade())
+        return true;
+    // Made before the guard is taken: the statement ends any transaction the guard opens.
+    if (!CCfgHistory::Ensure(db, error)) {
+        // A read-only server refuses the table too: said as for any write.
+        std::string readOnly;
+        if (!Writable(db, readOnly))
+            error = readOnly;
+        else
+            error += "；未写入任何内容";
+        return false;
+    }
+    document.NoteHistoryTable(true);
+    return true;
 }
 
 CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document, CfgGroup group,
                                       const CCfgData& cfg, ICfgOverwriteQuestion* question,
-                                      CfgBackupLife backupLife, bool& lostToAnotherNode)
+                                      CfgBackupLife backupLife, const CfgWriteReason& reason,
+                                      bool& lostToAnotherNode)
 {
     lostToAnotherNode = false;
     CfgWriteOutcome outcome;
+    bool recorded = false;
+    if (!HistoryReady(db, document, reason, recorded, outcome.error))
+        return outcome;
     // The tables as they are now, held against another save of the group until this one has
     // written: what a colleague saved since is either kept or written over knowingly.
     CCfgGroupSnapshot now(db, group, &document);
@@ -142,11 +169,30 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     std::vector<SqlStatement> framed = guard.Opening();
     framed.insert(framed.end(), std::make_move_iterator(statements.begin()),
                   std::make_move_iterator(statements.end()));
+    // The history's entry goes in the last round trip: inside the transaction, so that the
+    // history and the tables never disagree; on tables that cannot roll back, after the
+    // statements, still under the group's lock.
+    const bool historyInside = guard.InOneTransaction();
+    if (recorded && historyInside)
+        framed.push_back(CCfgHistory::EntryStatement(db, group, reason, now.Data(), cfg));
     for (SqlStatement& ending : guard.Closing())
         framed.push_back(std::move(ending));
+    if (recorded && !historyInside)
+        framed.push_back(CCfgHistory::EntryStatement(db, group, reason, now.Data(), cfg));
     statements = std::move(framed);
     std::size_t executed = 0;
     if (!db.ExecuteBatch(statements, executed)) {
+        // Perhaps for want of the history's table: the next write makes sure of it again.
+        document.NoteHistoryTable(false);
+        if (recorded && !historyInside && executed + 1 == statements.size()) {
+            // Only the history's entry failed: the group is written whole.
+            guard.Committed();
+            guard.End(true);
+            document.Written(group, cfg, report);
+            outcome.result = CfgWriteOutcome::Result::Written;
+            outcome.historyError = db.GetLastErrorText();
+            return outcome;
+        }
         if (guard.InOneTransaction()) {
             bool answered = false;
             const bool landed = TransactionFailed(db, guard, group, cfg, now.Data(), outcome, answered);

@@ -24,6 +24,9 @@ struct CfgWriteOutcome
     bool nothingToWrite = false;
     /// The connection had dropped and was opened again before the first statement.
     bool reconnected = false;
+    /// Written, but the history's entry, which goes after the statements where the tables
+    /// cannot roll back, was refused: why.
+    std::string historyError;
 
     bool IsWritten() const { return result == Result::Written; }
 };

@@ -47,6 +47,12 @@ public:
     /// Whether the database session holds the digest of the reference of `group`: the read
     /// the document adopted, or its last save of the group, left it there.
     bool SessionHoldsDigest(CfgGroup group) const { return m_digestHeld[Index(group)]; }
+    /// Whether the change history's table is known to be there: the read saw it, or a
+    /// write made it.
+    bool HistoryTableMade() const { return m_loaded.historyTable == 1; }
+    /// `made`: the table was made; false after a write failed, which may have been for want
+    /// of it.
+    void NoteHistoryTable(bool made) { m_loaded.historyTable = made ? 1 : 0; }
 
 private:
     static std::size_t Index(CfgGroup group) { return static_cast<std::size_t>(group); }

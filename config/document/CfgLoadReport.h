@@ -47,6 +47,8 @@ struct CfgLoadReport
     /// Per group: 1 when its tables are all InnoDB (a save of it is one transaction), 0 when
     /// not, -1 when not known.
     std::array<int, 3> transactional{-1, -1, -1};
+    /// 1 when the change history's table is there, 0 when not, -1 when not known.
+    int historyTable = -1;
 
     /// Whether the tables of some group are known not to be all InnoDB.
     bool SomeNotTransactional() const

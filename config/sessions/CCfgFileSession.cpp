@@ -17,6 +17,7 @@ bool CCfgFileSession::ReadFile(const QString& path, std::string& error)
     if (!CCfgFile::Read(path, m_file, error, &m_contents))
         return false;
     m_fileRead = true;
+    m_reason.kind = m_contents.backup ? "恢复备份" : "导入";
     TakeWhatTheFileLacks();
     return true;
 }
@@ -56,6 +57,7 @@ bool CCfgFileSession::TakeSheet(const CCsvSheet& sheet, CCsvSheet::Mode mode, st
     if (!sheet.ApplyTo(m_file, mode, error))
         return false;
     m_contents = CfgFileContents();
+    m_reason.kind = "导入表格";
     m_contents.groups = {CfgGroup::Lines};
     m_fileRead = true;
     return true;
@@ -137,7 +139,8 @@ bool CCfgFileSession::Write(CCfgDocument& document, ICfgOverwriteQuestion* quest
         CopyCfgGroup(m_file, document.Store(), group);
         // What a restore writes over is kept as long as the backup it restores.
         const CfgBackupLife life = m_contents.backup ? CfgBackupLife::Lasting : CfgBackupLife::Usual;
-        const CfgWriteOutcome outcome = CCfgWriter::Write(m_db, document, group, m_file, question, life);
+        const CfgWriteOutcome outcome =
+            CCfgWriter::Write(m_db, document, group, m_file, question, life, m_reason);
         if (!outcome.IsWritten()) {
             declined = outcome.result == CfgWriteOutcome::Result::Declined;
             error = CfgGroupName(group) + "写入失败，" + outcome.error;

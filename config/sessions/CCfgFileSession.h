@@ -3,6 +3,7 @@
 #include "config/catalogue/CfgLineRules.h"
 #include "config/data/CCfgData.h"
 #include "config/database/CCfgLoader.h"
+#include "config/database/CfgWriteReason.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CfgLoadReport.h"
 #include "config/formats/CCfgFile.h"
@@ -69,6 +70,13 @@ public:
 
     /// Whether Write had to open the connection again before its first statement.
     bool Reconnected() const { return m_reconnected; }
+    /// What the change history says of Write's groups: the user's note, and whether it is
+    /// kept at all. The kind of write comes from what was read.
+    void SetHistory(std::string note, bool recorded)
+    {
+        m_reason.note = std::move(note);
+        m_reason.recorded = recorded;
+    }
     /// The configuration as ReadDatabase read it.
     const CCfgData& Database() const { return m_database; }
     /// The configuration an import would leave: the file's, with what it lacks as the database
@@ -83,6 +91,7 @@ private:
     CfgLoadReport m_report;
     CCfgData m_file;
     CfgFileContents m_contents;
+    CfgWriteReason m_reason;
     bool m_fileRead = false;
     bool m_databaseRead = false;
     std::vector<CfgGroup> m_prepared;
