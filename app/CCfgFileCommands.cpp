@@ -1,6 +1,7 @@
 #include "app/CCfgFileCommands.h"
 
 #include "config/catalogue/CfgGroups.h"
+#include "config/database/CCfgHistory.h"
 #include "config/document/CCfgChanges.h"
 #include "config/document/CCfgDocument.h"
 #include "config/formats/CCfgBackups.h"
@@ -15,10 +16,12 @@
 #include "dialogs/CDialogBackups.h"
 #include "dialogs/CDialogCfgChanges.h"
 #include "dialogs/CDialogCsvList.h"
+#include "dialogs/CDialogHistory.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <utility>
 
 namespace {
@@ -149,6 +152,39 @@ void CCfgFileCommands::OnRestoreBackup()
     CDialogBackups backups(CCfgBackups::List(), m_window);
     if (backups.exec() == QDialog::Accepted)
         ImportFile(backups.ChosenPath());
+}
+
+void CCfgFileCommands::OnHistory()
+{
+    std::vector<CCfgHistory::Entry> entries;
+    std::string error;
+    if (!CCfgHistory::List(m_db, {}, entries, error)) {
+        ShowFailure(m_window, error);
+        return;
+    }
+    CDialogHistory history(
+        std::move(entries),
+        [this](long long id) {
+            std::string changes;
+            std::string failure;
+            return CCfgHistory::Changes(m_db, id, changes, failure) ? changes : failure;
+        },
+        m_window);
+    if (history.exec() != QDialog::Accepted)
+        return;
+    // The version goes to the import as a backup file of its group, named for the entry.
+    QByteArray version;
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(
+        QStringLiteral("修改历史第%1条%2.json")
+            .arg(history.ChosenId())
+            .arg(history.RestoresAfter() ? QStringLiteral("修改后") : QStringLiteral("修改前")));
+    if (!CCfgHistory::Version(m_db, history.ChosenId(), history.RestoresAfter(), version, error) ||
+        !CCfgFile::WriteBytes(version, path, error)) {
+        ShowFailure(m_window, "无法恢复：" + error + "\r\n未写入任何内容。");
+        return;
+    }
+    ImportFile(path);
 }
 
 void CCfgFileCommands::OnExportSheet()

@@ -45,6 +45,9 @@ public:
     void OnCompareCfg();
     /// Lists the backups; the one chosen is imported as a file is.
     void OnRestoreBackup();
+    /// Shows the database's change history; the version of an entry chosen is imported as a
+    /// backup is.
+    void OnHistory();
     /// One record list to a CSV file, and from one.
     void OnExportSheet();
     void OnImportSheet();

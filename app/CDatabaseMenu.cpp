@@ -53,6 +53,8 @@ CDatabaseMenu::CDatabaseMenu(QMenuBar* menuBar, QWidget* window, CCfgDocument& d
     menu->addSeparator();
     add(QStringLiteral("恢复备份(&B)..."), "actionRestoreBackup",
         [this] { Importing([this] { m_files->OnRestoreBackup(); }); });
+    add(QStringLiteral("修改历史(&H)..."), "actionHistory",
+        [this] { Importing([this] { m_files->OnHistory(); }); });
     add(QStringLiteral("转换为事务表（InnoDB）(&L)..."), "actionConvertForCluster", [this] {
         m_saves.Writing([this] {
             m_files->OnConvertForCluster();

@@ -2,7 +2,8 @@
 // proxy, to the server that TARVEX_DB_DSN and TARVEX_DB_PORT name: run once against a plain
 // server and once against a cluster node, the difference is what the cluster costs a save.
 // The third pass saves as the window does, each call that waits for the server on a thread of
-// its own: what keeping the window alive costs a save.
+// its own: what keeping the window alive costs a save. Then the lines once without the change
+// history and once with it.
 #include "bench/LargeConfig.h"
 #include "config/catalogue/CfgGroups.h"
 #include "config/database/CCfgWriter.h"
@@ -81,6 +82,36 @@ int main(int argc, char* argv[])
                         static_cast<long long>(clock.elapsed()));
         }
     }
+    // What the change history costs a save of the lines: round trips and the fastest of three
+    // saves without it and with it, and the room its entry takes.
+    for (const bool recorded : {false, true}) {
+        long roundTrips = 0;
+        long long fastestMs = -1;
+        for (int run = 0; run < 3; ++run) {
+            document.Store().Extens.SetAt(90000, "history_" + std::to_string(recorded) + std::to_string(run));
+            CfgWriteReason reason;
+            reason.recorded = recorded;
+            proxy.ResetRoundTrips();
+            QElapsedTimer clock;
+            clock.start();
+            const CfgWriteOutcome saved = CCfgWriter::Save(db, document, CfgGroup::Lines, nullptr, reason);
+            const long long ms = clock.elapsed();
+            if (!saved.IsWritten()) {
+                std::cerr << "cannot save: " << saved.error << '\n';
+                return 1;
+            }
+            roundTrips = proxy.RoundTrips();
+            fastestMs = fastestMs < 0 ? ms : std::min(fastestMs, ms);
+        }
+        const char* word = recorded ? "with_history" : "without_history";
+        std::printf("save_lines_%s_round_trips: %ld\nsave_lines_%s_fastest_ms: %lld\n", word, roundTrips,
+                    word, fastestMs);
+    }
+    std::printf(
+        "history_entry_lines_bytes: %s\n",
+        db.QueryValue("SELECT LENGTH(changes) + LENGTH(before_cfg) + LENGTH(after_cfg) FROM tarvex_history "
+                      "ORDER BY id DESC LIMIT 1")
+            .c_str());
     // On a plain server: the lines saved with a reader on another connection reading the
     // extensions as fast as it can, first on the tables as they are, then on InnoDB tables.
     if (!db.Role().clusterNode) {

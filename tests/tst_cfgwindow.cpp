@@ -17,6 +17,7 @@
 #include "dialogs/CDialogBackups.h"
 #include "dialogs/CDialogCfgChanges.h"
 #include "dialogs/CDialogCsvList.h"
+#include "dialogs/CDialogHistory.h"
 #include "pages/CCfgDialog.h"
 #include "support/CfgFileEdits.h"
 #include "support/ConfigTables.h"
@@ -32,12 +33,14 @@
 #include "support/TestSettings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -852,6 +855,34 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // The history by keyboard: Tab follows the screen, Enter on the list leaves without
+    // writing (关闭 is the default), Escape leaves; an entry's changes follow the current row.
+    void theHistoryByKeyboard()
+    {
+        CCfgHistory::Entry older;
+        older.id = 4;
+        older.group = "lines";
+        older.summary = "分机 8002：接入密码已更改";
+        CCfgHistory::Entry newer = older;
+        newer.id = 5;
+        newer.group = "middleware";
+        CDialogHistory dialog({newer, older}, [](long long id) { return "entry " + std::to_string(id); });
+        const auto [walked, onScreen] = TabRoundAndScreenOrder(dialog);
+        QCOMPARE(walked, onScreen);
+        auto* changes = dialog.findChild<QPlainTextEdit*>(QStringLiteral("editHistoryChanges"));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableHistory"));
+        table->setFocus();
+        QCOMPARE(changes->toPlainText(), QStringLiteral("entry 5"));
+        QTest::keyClick(table, Qt::Key_Down);
+        QCOMPARE(changes->toPlainText(), QStringLiteral("entry 4"));
+        auto* group = dialog.findChild<QComboBox*>(QStringLiteral("comboHistoryGroup"));
+        group->setCurrentIndex(group->findData(QStringLiteral("middleware")));
+        QCOMPARE(dialog.ChosenId(), 5);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
     // A sheet with problems is refused with all of them, before the database is read.
     void aSheetWithProblemsIsRefused()
     {
@@ -873,6 +904,67 @@ private Q_SLOTS:
                                          "第 3 行“分机号”列：“x”不是 -2147483648 到 2147483647 之间的整数\r\n"
                                          "第 4 行：分机号与第 2 行相同"});
         QCOMPARE(int(messages.Messages().front().icon), int(MsgIcon::Exclamation));
+    }
+
+    // 修改历史 lists the writes newest first with who and what; a text narrows the list; an
+    // entry's 恢复到修改前 (Alt+B) goes through the import's question and writes that version
+    // back, itself an entry of the history.
+    void theHistoryListsWritesAndRestoresOne()
+    {
+        QVERIFY(TestDatabase::Run({"DROP TABLE IF EXISTS tarvex_history"}));
+        MessageRecorder messages;
+        ChooserAnswers chooser;
+        Window window;
+        QVERIFY(window.Exposed());
+        QByteArray edited = CfgJson(*GetCfgData());
+        QVERIFY(edited.contains("\"CtiAddr\": \"base\""));
+        edited.replace("\"CtiAddr\": \"base\"", "\"CtiAddr\": \"10.7.7.7\"");
+        const QString path = m_folder.filePath(QStringLiteral("edited.json"));
+        QVERIFY(WriteBytes(path, edited));
+        chooser.Queue(path);
+        Viewer imported;
+        WhenModalOpens([&](QWidget* modal) { AnswerViewer(modal, QStringLiteral("click btnOk"), imported); });
+        window.Trigger("actionImportCfg");
+        QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_system WHERE name = 'CtiAddr'", 1),
+                 Texts{"10.7.7.7"});
+
+        QStringList newest;
+        QString changes;
+        int shownWhenNarrowed = -1;
+        Viewer restored;
+        WhenModalOpens([&](QWidget* history) {
+            auto* table = history->findChild<QTableWidget*>(QStringLiteral("tableHistory"));
+            auto* filter = history->findChild<QLineEdit*>(QStringLiteral("editHistoryFilter"));
+            if (!table || !filter || table->rowCount() == 0) {
+                history->close();
+                return;
+            }
+            for (int column = 0; column < table->columnCount(); ++column)
+                newest << table->item(0, column)->text();
+            changes =
+                history->findChild<QPlainTextEdit*>(QStringLiteral("editHistoryChanges"))->toPlainText();
+            QTest::keyClicks(filter, QStringLiteral("nobody-writes-this"));
+            shownWhenNarrowed = 0;
+            for (int row = 0; row < table->rowCount(); ++row)
+                shownWhenNarrowed += table->isRowHidden(row) ? 0 : 1;
+            filter->clear();
+            WhenModalOpens(
+                [&](QWidget* viewer) { AnswerViewer(viewer, QStringLiteral("click btnOk"), restored); });
+            QTest::keyClick(table, Qt::Key_B, Qt::AltModifier);
+        });
+        window.Trigger("actionHistory");
+        QCOMPARE(newest.size(), 7);
+        QVERIFY2(newest.at(1).startsWith(QString::fromStdString(TestDatabase::User()) + QLatin1Char('@')),
+                 qPrintable(newest.join(QLatin1Char('|'))));
+        QCOMPARE(newest.mid(3, 2), (QStringList{QStringLiteral("中间件配置"), QStringLiteral("导入")}));
+        QVERIFY2(changes.contains(QStringLiteral("10.7.7.7")), qPrintable(changes));
+        QCOMPARE(shownWhenNarrowed, 0);
+        QVERIFY2(restored.changes.contains(QStringLiteral("\"10.7.7.7\" -> \"base\"")),
+                 qPrintable(restored.changes));
+        QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_system WHERE name = 'CtiAddr'", 1),
+                 Texts{"base"});
+        QCOMPARE(TestDatabase::Rows("SELECT kind FROM tarvex_history ORDER BY id DESC LIMIT 1", 1),
+                 Texts{"恢复备份"});
     }
 
     void theComparisonIsWithTheDatabaseAsItIsNow()

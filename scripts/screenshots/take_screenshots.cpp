@@ -140,10 +140,10 @@ const char* const kLineSections[][2] = {{"labelSipAccountHeading", "main-window-
 // In the order they are taken: the data source dialog, the new data source, two groups, the
 // larger window, the three lines sections, the three device kinds, the IPO trunk lines, the
 // viewer of the changes, the spreadsheet import's choice and question, its export's choice,
-// the backups, the guide, the edit menu, find on the lines and the settings, the bulk
+// the backups, the history, the guide, the edit menu, find on the lines and the settings, the bulk
 // change, the lines' problems, the unsaved mark, the device type chosen, the paste preview and the exit
 // question.
-constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 1 + 1;
+constexpr int kPictures = 1 + 1 + 2 + 1 + 3 + 3 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 1 + 1 + 1 + 1;
 
 /// Lets the window run for `milliseconds`.
 void RunFor(int milliseconds)
@@ -265,6 +265,12 @@ int main(int argc, char* argv[])
                 Click(backups, "btnClose");
             });
             Trigger(main, "actionRestoreBackup");
+            // The change history of those saves, in the database.
+            WhenModalOpens(QStringLiteral("CDialogHistory"), [](QWidget* history) {
+                Save(history, QStringLiteral("history-dialog.png"));
+                Click(history, "btnClose");
+            });
+            Trigger(main, "actionHistory");
             // The user's guide, beside the window.
             Trigger(main, "actionGuide");
             RunFor(200);
