@@ -343,6 +343,8 @@ void CCfgFileCommands::WriteAfterQuestion(CCfgFileSession& session, const QStrin
             : subject + "导入失败：" + outcome.error;
     if (outcome.reconnected)
         report += "\r\n（与数据库的连接曾经断开，写入前已重新连接。）";
+    if (!session.HistoryError().empty())
+        report += "\r\n" + session.HistoryError();
     ShowNotice(m_window, report);
 }
 

@@ -150,6 +150,8 @@ bool CSaveCommands::WriteAsking(CfgGroup group, const char* success, const char*
                                               : failure + outcome.error;
     if (outcome.reconnected)
         text += "\r\n（与数据库的连接曾经断开，保存前已重新连接。）";
+    if (!outcome.historyError.empty())
+        text += "\r\n但这次保存未能记入修改历史：" + outcome.historyError;
     ShowNotice(m_window, text);
     return outcome.IsWritten();
 }

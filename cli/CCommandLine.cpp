@@ -144,6 +144,8 @@ int Import(const CCfgChanges& changes, CCfgFileSession& session, bool askFirst)
         break;
     }
     Print(stdout, "已写入：" + CfgGroupNames(outcome.written) + "\n");
+    if (!session.HistoryError().empty())
+        Print(stderr, session.HistoryError() + "\n");
     return CCommandLine::kDone;
 }
 

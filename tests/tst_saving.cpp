@@ -4,6 +4,7 @@
 #include "config/database/CCfgDb.h"
 #include "config/database/CCfgHistory.h"
 #include "config/database/CCfgLoader.h"
+#include "config/database/CCfgWriter.h"
 #include "config/document/CCfgDocument.h"
 #include "db/COdbcConnection.h"
 #include "db/ConnectionString.h"
@@ -418,6 +419,36 @@ private Q_SLOTS:
             "COMMIT",
         };
         QCOMPARE(statements, expected);
+    }
+
+    // A history entry the server refuses: on InnoDB the save is refused whole with it; on
+    // MyISAM, where the entry follows the written tables, the save stands and says it is
+    // missing from the history.
+    void aRefusedHistoryEntry_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("InnoDB") << "InnoDB" << false;
+        QTest::newRow("MyISAM") << "MyISAM" << true;
+    }
+    void aRefusedHistoryEntry()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, written);
+        QVERIFY(UseEngine(engine.toStdString()));
+        QVERIFY(TestDatabase::Run({CCfgHistory::kCreate}));
+        QVERIFY(TestDatabase::RefuseInserts("tarvex_history", "refuse_history", "1", "history refused"));
+        LoadFresh();
+        GetCfgData()->Extens.SetAt(8001, "p8001");
+        const CfgWriteOutcome outcome =
+            CCfgWriter::Save(*IOtlConnection::getInstance(), *GetCfgDocument(), CfgGroup::Lines, nullptr);
+        const Texts held = TestDatabase::Rows("SELECT id FROM conf_line", 1);
+        QVERIFY(TestDatabase::Run({"DROP TRIGGER refuse_history"}));
+        QCOMPARE(outcome.IsWritten(), written);
+        QCOMPARE(held, written ? Texts{"8001"} : Texts{});
+        const std::string& told = written ? outcome.historyError : outcome.error;
+        QVERIFY2(told.find("history refused") != std::string::npos, told.c_str());
+        QVERIFY2(written || told.find("未写入任何内容") != std::string::npos, told.c_str());
     }
 
     void refusedInsertLeavesWhatWasWrittenBeforeIt()

@@ -186,11 +186,11 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
         document.NoteHistoryTable(false);
         if (recorded && !historyInside && executed + 1 == statements.size()) {
             // Only the history's entry failed: the group is written whole.
+            outcome.historyError = db.GetLastErrorText();
             guard.Committed();
             guard.End(true);
             document.Written(group, cfg, report);
             outcome.result = CfgWriteOutcome::Result::Written;
-            outcome.historyError = db.GetLastErrorText();
             return outcome;
         }
         if (guard.InOneTransaction()) {

@@ -128,6 +128,7 @@ bool CCfgFileSession::Write(CCfgDocument& document, ICfgOverwriteQuestion* quest
     written.clear();
     declined = false;
     m_reconnected = false;
+    m_historyError.clear();
     // Each group's write asks again whether the server takes writes, with its read.
     if (!m_prepared.empty() && !CCfgWriter::EnsureConnected(m_db, m_reconnected, error)) {
         error = CfgGroupName(m_prepared.front()) + "写入失败，" + error;
@@ -150,6 +151,8 @@ bool CCfgFileSession::Write(CCfgDocument& document, ICfgOverwriteQuestion* quest
             break;
         }
         written.push_back(group);
+        if (!outcome.historyError.empty())
+            m_historyError = CfgGroupName(group) + "未能记入修改历史：" + outcome.historyError;
     }
     m_prepared.clear();
     return done;

@@ -70,6 +70,8 @@ public:
 
     /// Whether Write had to open the connection again before its first statement.
     bool Reconnected() const { return m_reconnected; }
+    /// Where Write wrote a group but not its entry of the change history: which, and why.
+    const std::string& HistoryError() const { return m_historyError; }
     /// What the change history says of Write's groups: the user's note, and whether it is
     /// kept at all. The kind of write comes from what was read.
     void SetHistory(std::string note, bool recorded)
@@ -92,6 +94,7 @@ private:
     CCfgData m_file;
     CfgFileContents m_contents;
     CfgWriteReason m_reason;
+    std::string m_historyError;
     bool m_fileRead = false;
     bool m_databaseRead = false;
     std::vector<CfgGroup> m_prepared;
