@@ -307,6 +307,7 @@ void CCfgFileCommands::WriteAfterQuestion(CCfgFileSession& session, const QStrin
                                           const std::string& subject, const QString& note)
 {
     const std::string dsn = DataSource();
+    session.SetHistory({}, CDsnSettings::KeepsHistory(m_db.DataSourceName()));
     CfgImportOutcome outcome;
     const CCfgChanges changes = session.Compare();
     // A list replaced from a spreadsheet may drop a record that others name: said before asking.

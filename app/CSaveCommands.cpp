@@ -10,6 +10,7 @@
 #include "config/document/CCfgDocument.h"
 #include "controls/CBusyScope.h"
 #include "controls/UserMessage.h"
+#include "db/CDsnSettings.h"
 #include "db/IOtlConnection.h"
 #include "dialogs/CDialogCfgChanges.h"
 #include "pages/CCfgDialog.h"
@@ -140,7 +141,9 @@ bool CSaveCommands::WriteAsking(CfgGroup group, const char* success, const char*
                         "覆盖：用本页的内容替换数据库中的这些修改。取消：不写入任何内容，本页的修改保留。"));
             });
         });
-        outcome = CCfgWriter::Save(m_db, m_document, group, &question);
+        CfgWriteReason reason;
+        reason.recorded = CDsnSettings::KeepsHistory(m_db.DataSourceName());
+        outcome = CCfgWriter::Save(m_db, m_document, group, &question, reason);
     }
     // The user chose to write nothing over a colleague's changes: nothing more to say.
     if (outcome.result == CfgWriteOutcome::Result::Declined)

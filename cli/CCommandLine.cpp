@@ -233,7 +233,8 @@ int RunFileCommand(const Given& given, bool exporting, bool importing)
     const CCfgChanges changes = PrintChanges(file, source, session);
     if (!importing)
         return changes.IsEmpty() ? CCommandLine::kDone : CCommandLine::kChanges;
-    session.SetHistory(given.parser.value(given.options.note).toStdString(), true);
+    session.SetHistory(given.parser.value(given.options.note).toStdString(),
+                       CDsnSettings::KeepsHistory(source.dsn));
     return Import(changes, session, !given.parser.isSet(given.options.yes));
 }
 
@@ -260,7 +261,8 @@ int RunSheetCommand(const Given& given, bool exporting)
                       (replace ? "替换整个表" : "合并") + "）\n");
     if (!session.TakeSheet(sheet, replace ? CCsvSheet::Mode::Replace : CCsvSheet::Mode::Merge, error))
         return Fail(error);
-    session.SetHistory(given.parser.value(given.options.note).toStdString(), true);
+    session.SetHistory(given.parser.value(given.options.note).toStdString(),
+                       CDsnSettings::KeepsHistory(source.dsn));
     return Import(PrintChanges(file, source, session), session, !given.parser.isSet(given.options.yes));
 }
 

@@ -15,6 +15,8 @@ const QString kDsnKey = QStringLiteral("DSN");
 const QString kUserKey = QStringLiteral("USER");
 const QString kPassKey = QStringLiteral("PASS");
 const QByteArray kGroupHeader = QByteArrayLiteral("[Database]");
+// The data sources whose writes keep no history, by name.
+const QString kNoHistoryGroup = QStringLiteral("NoHistory");
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
@@ -33,6 +35,12 @@ bool MakePrivateFile(const QString& path)
         return false;
     file.close();
     return QFile::setPermissions(path, kOwnerOnly);
+}
+
+/// A data source's name as a key: the settings file gives '/' and '\\' meanings of their own.
+QString DsnKey(const std::string& dsn)
+{
+    return QString::fromLatin1(QByteArray::fromStdString(dsn).toPercentEncoding());
 }
 
 /// The keyring entry of a data source's password.
@@ -125,5 +133,30 @@ bool CDsnSettings::Write(const DsnValues& values, PasswordPlace* place)
             return false;
     }
     // The file is replaced on every write; keep the replacement private too.
+    return QFile::setPermissions(path, kOwnerOnly);
+}
+
+bool CDsnSettings::KeepsHistory(const std::string& dsn)
+{
+    const QSettings settings(SettingsPath(), QSettings::IniFormat);
+    return !settings.value(kNoHistoryGroup + QLatin1Char('/') + DsnKey(dsn), false).toBool();
+}
+
+bool CDsnSettings::SetKeepsHistory(const std::string& dsn, bool keeps)
+{
+    const QString path = SettingsPath();
+    if (!MakePrivateFile(path))
+        return false;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        const QString key = kNoHistoryGroup + QLatin1Char('/') + DsnKey(dsn);
+        if (keeps)
+            settings.remove(key);
+        else
+            settings.setValue(key, true);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return false;
+    }
     return QFile::setPermissions(path, kOwnerOnly);
 }

@@ -45,4 +45,10 @@ public:
     static bool Write(const DsnValues& values, PasswordPlace* place = nullptr);
     /// Where the values are kept.
     static std::string FileName();
+    /// Whether writes through data source `dsn` leave entries in the database's change
+    /// history: yes unless the user chose otherwise for it.
+    static bool KeepsHistory(const std::string& dsn);
+    /// Remembers for data source `dsn` whether writes keep history; false when it could not
+    /// be stored.
+    static bool SetKeepsHistory(const std::string& dsn, bool keeps);
 };

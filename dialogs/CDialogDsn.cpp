@@ -75,6 +75,14 @@ CDialogDsn::CDialogDsn(QWidget* parent) : CNoEscapeDialog(parent)
     connect(showPass, &QCheckBox::toggled, m_editPass,
             [this](bool shown) { m_editPass->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
 
+    m_noHistory = new QCheckBox(QStringLiteral("不记录修改历史(&H)"), group);
+    m_noHistory->setObjectName(QStringLiteral("chkNoHistory"));
+    m_noHistory->setToolTip(QStringLiteral("通过这个数据源保存、导入时，不在数据库中记录谁改了什么"));
+    // What is remembered for the data source named, whichever way it was named.
+    connect(m_editDsn, &QLineEdit::textChanged, m_noHistory, [this](const QString& dsn) {
+        m_noHistory->setChecked(!CDsnSettings::KeepsHistory(dsn.toStdString()));
+    });
+
     auto* fields = new QGridLayout(group);
     const std::pair<QString, QWidget*> rows[] = {
         {QStringLiteral("DSN: "), m_comboDsn},
@@ -106,6 +114,7 @@ CDialogDsn::CDialogDsn(QWidget* parent) : CNoEscapeDialog(parent)
         inClear->setForegroundRole(QPalette::PlaceholderText);
         fields->addWidget(inClear, row, 1, 1, 2);
     }
+    fields->addWidget(m_noHistory, row + 1, 1, 1, 2);
 
     auto* testButton = new QPushButton(QStringLiteral("测试(&T)"), this);
     testButton->setObjectName(QStringLiteral("btnTest"));
@@ -131,7 +140,8 @@ CDialogDsn::CDialogDsn(QWidget* parent) : CNoEscapeDialog(parent)
     setTabOrder(m_btnRemoveDsn, m_editUser);
     setTabOrder(m_editUser, m_editPass);
     setTabOrder(m_editPass, showPass);
-    setTabOrder(showPass, testButton);
+    setTabOrder(showPass, m_noHistory);
+    setTabOrder(m_noHistory, testButton);
     setTabOrder(testButton, okButton);
     setTabOrder(okButton, cancelButton);
 
@@ -278,6 +288,7 @@ void CDialogDsn::OnOK()
         return;
     }
     WriteSettings();
+    CDsnSettings::SetKeepsHistory(m_strDsn, !m_noHistory->isChecked());
     connection->Disconnect();
     connection->Reconnect();
     accept();

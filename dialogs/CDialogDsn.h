@@ -4,6 +4,7 @@
 
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,8 @@ private:
     QLineEdit* m_editDsn; // the drop-down's own field
     QLineEdit* m_editUser;
     QLineEdit* m_editPass;
+    /// 不记录修改历史, for the data source named.
+    QCheckBox* m_noHistory;
     QPushButton* m_btnEditDsn;
     QPushButton* m_btnRemoveDsn;
 };

@@ -965,6 +965,16 @@ private Q_SLOTS:
                  Texts{"base"});
         QCOMPARE(TestDatabase::Rows("SELECT kind FROM tarvex_history ORDER BY id DESC LIMIT 1", 1),
                  Texts{"恢复备份"});
+
+        // With 不记录修改历史 chosen for the data source, a write leaves no entry.
+        QVERIFY(CDsnSettings::SetKeepsHistory(TestDatabase::Dsn(), false));
+        const Texts entries = TestDatabase::Rows("SELECT COUNT(*) FROM tarvex_history", 1);
+        chooser.Queue(path);
+        WhenModalOpens([&](QWidget* modal) { AnswerViewer(modal, QStringLiteral("click btnOk"), imported); });
+        window.Trigger("actionImportCfg");
+        QCOMPARE(TestDatabase::Rows("SELECT value FROM conf_system WHERE name = 'CtiAddr'", 1),
+                 Texts{"10.7.7.7"});
+        QCOMPARE(TestDatabase::Rows("SELECT COUNT(*) FROM tarvex_history", 1), entries);
     }
 
     void theComparisonIsWithTheDatabaseAsItIsNow()

@@ -14,6 +14,7 @@
 #include "support/TestSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -271,6 +272,34 @@ private Q_SLOTS:
         QVERIFY2(dead.isEmpty(), qPrintable(dead.join(QLatin1Char(' '))));
     }
 
+    // 不记录修改历史 is remembered for the data source it was chosen with, and shown again
+    // whenever that data source is named.
+    void noHistoryIsRememberedPerDataSource()
+    {
+        MessageRecorder messages;
+        {
+            CDialogDsn dialog;
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            Fill(&dialog, TestDatabase::Dsn(), TestDatabase::User(), TestDatabase::Password());
+            auto* noHistory = dialog.findChild<QCheckBox*>(QStringLiteral("chkNoHistory"));
+            QVERIFY(!noHistory->isChecked());
+            noHistory->setFocus();
+            QTest::keyClick(noHistory, Qt::Key_Space);
+            QTest::keyClick(Field(&dialog, "editUser"), Qt::Key_Return);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(!CDsnSettings::KeepsHistory(TestDatabase::Dsn()));
+        QVERIFY(CDsnSettings::KeepsHistory("another/source"));
+        CDialogDsn again;
+        auto* noHistory = again.findChild<QCheckBox*>(QStringLiteral("chkNoHistory"));
+        Field(&again, "editDsn")->setText(QStringLiteral("another/source"));
+        QVERIFY(!noHistory->isChecked());
+        Field(&again, "editDsn")->setText(QString::fromStdString(TestDatabase::Dsn()));
+        QVERIFY(noHistory->isChecked());
+        QVERIFY(messages.Messages().empty());
+    }
+
     void keyboard()
     {
         MessageRecorder messages;
@@ -279,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         Fill(&dialog, TestDatabase::Dsn(), TestDatabase::User(), TestDatabase::Password());
         for (const char* name : {"editDsn", "btnNewDsn", "btnEditDsn", "btnRemoveDsn", "editUser", "editPass",
-                                 "chkShowPass", "btnTest", "btnOk", "btnCancel"}) {
+                                 "chkShowPass", "chkNoHistory", "btnTest", "btnOk", "btnCancel"}) {
             QTest::keyClick(dialog.findChild<QWidget*>(QString::fromLatin1(name)), Qt::Key_Escape);
             QVERIFY(dialog.isVisible());
         }
@@ -297,11 +326,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focused");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Enter on Test") << 7 << int(Qt::Key_Return) << "btnTest" << true << "数据库连接成功!";
-        QTest::newRow("Space on Test") << 7 << int(Qt::Key_Space) << "btnTest" << true << "数据库连接成功!";
-        QTest::newRow("Enter on OK") << 8 << int(Qt::Key_Return) << "btnOk" << false << "";
-        QTest::newRow("Enter on Cancel") << 9 << int(Qt::Key_Return) << "btnCancel" << false << "";
-        QTest::newRow("keypad Enter on Cancel") << 9 << int(Qt::Key_Enter) << "btnCancel" << false << "";
+        QTest::newRow("Enter on Test") << 8 << int(Qt::Key_Return) << "btnTest" << true << "数据库连接成功!";
+        QTest::newRow("Space on Test") << 8 << int(Qt::Key_Space) << "btnTest" << true << "数据库连接成功!";
+        QTest::newRow("Enter on OK") << 9 << int(Qt::Key_Return) << "btnOk" << false << "";
+        QTest::newRow("Enter on Cancel") << 10 << int(Qt::Key_Return) << "btnCancel" << false << "";
+        QTest::newRow("keypad Enter on Cancel") << 10 << int(Qt::Key_Enter) << "btnCancel" << false << "";
     }
 
     void tabOrderAndEnterOnEachButton()
