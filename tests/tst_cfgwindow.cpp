@@ -257,6 +257,7 @@ private Q_SLOTS:
                               QStringLiteral("actionExportSheet 导出表格(&X)..."),
                               QStringLiteral("actionImportSheet 导入表格(&T)..."), QStringLiteral("-"),
                               QStringLiteral("actionRestoreBackup 恢复备份(&B)..."),
+                              QStringLiteral("actionHistory 修改历史(&H)..."),
                               QStringLiteral("actionConvertForCluster 转换为事务表（InnoDB）(&L)...")}));
     }
 
