@@ -162,14 +162,19 @@ void CCfgFileCommands::OnHistory()
         ShowFailure(m_window, error);
         return;
     }
-    CDialogHistory history(
-        std::move(entries),
-        [this](long long id) {
-            std::string changes;
-            std::string failure;
-            return CCfgHistory::Changes(m_db, id, changes, failure) ? changes : failure;
-        },
-        m_window);
+    CDialogHistory::Source source;
+    source.changesOf = [this](long long id) {
+        std::string changes;
+        std::string failure;
+        return CCfgHistory::Changes(m_db, id, changes, failure) ? changes : failure;
+    };
+    source.saveNote = [this](long long id, const std::string& note) {
+        std::string failure;
+        CCfgHistory::SetNote(m_db, id, note, failure);
+        return failure;
+    };
+    source.account = m_db.QueryValue("SELECT CURRENT_USER()");
+    CDialogHistory history(std::move(entries), std::move(source), m_window);
     if (history.exec() != QDialog::Accepted)
         return;
     // The version goes to the import as a backup file of its group, named for the entry.

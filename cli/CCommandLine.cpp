@@ -217,9 +217,17 @@ struct Given
     }
 };
 
+/// Why the note --note gives cannot be kept with a write; empty when it can.
+std::string NoteRefusal(const Given& given)
+{
+    return CCfgHistory::NoteRefusal(given.parser.value(given.options.note).toStdString());
+}
+
 /// export, diff and import: the whole configuration against a configuration or backup file.
 int RunFileCommand(const Given& given, bool exporting, bool importing)
 {
+    if (const std::string refusal = NoteRefusal(given); !refusal.empty())
+        return Fail(refusal);
     const QString file = given.words.at(0);
     CCfgFileSession session(given.db);
     DsnValues source;
@@ -241,6 +249,8 @@ int RunFileCommand(const Given& given, bool exporting, bool importing)
 /// export-csv and import-csv: one record list against a CSV file.
 int RunSheetCommand(const Given& given, bool exporting)
 {
+    if (const std::string refusal = NoteRefusal(given); !refusal.empty())
+        return Fail(refusal);
     CsvList list = CsvList::Extensions;
     if (!CsvListFromWord(given.words.at(0).toStdString(), list))
         return Fail("没有名为 " + given.words.at(0).toStdString() + " 的表，可用的表：" + CsvListWords());

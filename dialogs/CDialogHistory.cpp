@@ -2,10 +2,12 @@
 
 #include "config/catalogue/CfgGroups.h"
 #include "controls/CDialogUnits.h"
+#include "controls/UserMessage.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,9 +40,10 @@ QPushButton* NewButton(const QString& text, const QString& name, QWidget* parent
 
 } // namespace
 
-CDialogHistory::CDialogHistory(std::vector<CCfgHistory::Entry> entries,
-                               std::function<std::string(long long)> changesOf, QWidget* parent)
-    : QDialog(parent), m_entries(std::move(entries)), m_changesOf(std::move(changesOf)),
+CDialogHistory::CDialogHistory(std::vector<CCfgHistory::Entry> entries, Source source, QWidget* parent)
+    : QDialog(parent), m_entries(std::move(entries)), m_source(std::move(source)),
+      m_note(new QLineEdit(this)),
+      m_saveNote(NewButton(QStringLiteral("保存备注(&O)"), QStringLiteral("btnSaveNote"), this)),
       m_filter(new QLineEdit(this)), m_group(new QComboBox(this)), m_table(new QTableWidget(this)),
       m_changes(new QPlainTextEdit(this))
 {
@@ -105,6 +108,13 @@ CDialogHistory::CDialogHistory(std::vector<CCfgHistory::Entry> entries,
     auto* changesLabel = new QLabel(QStringLiteral("这次写入的全部修改(&D)："), this);
     changesLabel->setBuddy(m_changes);
 
+    m_note->setObjectName(QStringLiteral("editHistoryNote"));
+    m_note->setPlaceholderText(QStringLiteral("只能给自己的修改加备注"));
+    auto* noteLabel = new QLabel(QStringLiteral("备注(&N)："), this);
+    noteLabel->setBuddy(m_note);
+    connect(m_saveNote, &QPushButton::clicked, this, &CDialogHistory::SaveNote);
+    m_note->installEventFilter(this);
+
     auto* before = NewButton(QStringLiteral("恢复到修改前(&B)..."), QStringLiteral("btnRestoreBefore"), this);
     auto* after = NewButton(QStringLiteral("恢复到修改后(&A)..."), QStringLiteral("btnRestoreAfter"), this);
     auto* close = NewButton(QStringLiteral("关闭(&C)"), QStringLiteral("btnClose"), this);
@@ -130,6 +140,11 @@ CDialogHistory::CDialogHistory(std::vector<CCfgHistory::Entry> entries,
     layout->addWidget(m_table, 2);
     layout->addWidget(changesLabel);
     layout->addWidget(m_changes, 1);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(noteLabel);
+    noteRow->addWidget(m_note, 1);
+    noteRow->addWidget(m_saveNote);
+    layout->addLayout(noteRow);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(before);
@@ -139,7 +154,9 @@ CDialogHistory::CDialogHistory(std::vector<CCfgHistory::Entry> entries,
     setTabOrder(m_filter, m_group);
     setTabOrder(m_group, m_table);
     setTabOrder(m_table, m_changes);
-    setTabOrder(m_changes, before);
+    setTabOrder(m_changes, m_note);
+    setTabOrder(m_note, m_saveNote);
+    setTabOrder(m_saveNote, before);
     setTabOrder(before, after);
     setTabOrder(after, close);
     if (!m_entries.empty())
@@ -188,7 +205,42 @@ void CDialogHistory::ApplyFilter()
 void CDialogHistory::ShowChanges()
 {
     const long long id = ChosenId();
-    m_changes->setPlainText(id > 0 ? FromStd(m_changesOf(id)) : QString());
+    m_changes->setPlainText(id > 0 ? FromStd(m_source.changesOf(id)) : QString());
+    // Notes are the writer's own words: another's entry shows its note and takes none.
+    const int row = m_table->currentRow();
+    const bool own = id > 0 && m_entries[std::size_t(row)].account == m_source.account;
+    m_note->setText(id > 0 ? FromStd(m_entries[std::size_t(row)].note) : QString());
+    m_note->setReadOnly(!own);
+    m_saveNote->setEnabled(own);
+}
+
+bool CDialogHistory::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_note && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_saveNote->isEnabled())
+                SaveNote();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CDialogHistory::SaveNote()
+{
+    const long long id = ChosenId();
+    if (id == 0)
+        return;
+    const std::string note = m_note->text().trimmed().toStdString();
+    const std::string error = m_source.saveNote(id, note);
+    if (!error.empty()) {
+        ShowMessage(this, "备注未保存：" + error, "修改历史", MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    const int row = m_table->currentRow();
+    m_entries[std::size_t(row)].note = note;
+    m_table->item(row, m_table->columnCount() - 1)->setText(FromStd(note));
 }
 
 void CDialogHistory::Restore(bool after)

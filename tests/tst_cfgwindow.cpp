@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -863,19 +864,42 @@ private Q_SLOTS:
         CCfgHistory::Entry older;
         older.id = 4;
         older.group = "lines";
+        older.account = "me@%";
         older.summary = "分机 8002：接入密码已更改";
         CCfgHistory::Entry newer = older;
         newer.id = 5;
         newer.group = "middleware";
-        CDialogHistory dialog({newer, older}, [](long long id) { return "entry " + std::to_string(id); });
+        newer.account = "colleague@%";
+        newer.note = "theirs";
+        std::vector<std::pair<long long, std::string>> notes;
+        CDialogHistory::Source source;
+        source.changesOf = [](long long id) { return "entry " + std::to_string(id); };
+        source.saveNote = [&notes](long long id, const std::string& note) {
+            notes.emplace_back(id, note);
+            return std::string();
+        };
+        source.account = "me@%";
+        CDialogHistory dialog({newer, older}, source);
         const auto [walked, onScreen] = TabRoundAndScreenOrder(dialog);
         QCOMPARE(walked, onScreen);
         auto* changes = dialog.findChild<QPlainTextEdit*>(QStringLiteral("editHistoryChanges"));
         auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableHistory"));
         table->setFocus();
         QCOMPARE(changes->toPlainText(), QStringLiteral("entry 5"));
+        // A colleague's entry shows its note and takes none; one's own takes one.
+        auto* note = dialog.findChild<QLineEdit*>(QStringLiteral("editHistoryNote"));
+        auto* saveNote = dialog.findChild<QPushButton*>(QStringLiteral("btnSaveNote"));
+        QCOMPARE(note->text(), QStringLiteral("theirs"));
+        QVERIFY(note->isReadOnly() && !saveNote->isEnabled());
         QTest::keyClick(table, Qt::Key_Down);
         QCOMPARE(changes->toPlainText(), QStringLiteral("entry 4"));
+        QVERIFY(!note->isReadOnly() && saveNote->isEnabled());
+        QTest::keyClicks(note, QStringLiteral("spare trunk"));
+        QTest::keyClick(note, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(notes, (std::vector<std::pair<long long, std::string>>{{4, "spare trunk"}}));
+        QCOMPARE(table->item(1, table->columnCount() - 1)->text(), QStringLiteral("spare trunk"));
+        table->setFocus();
         auto* group = dialog.findChild<QComboBox*>(QStringLiteral("comboHistoryGroup"));
         group->setCurrentIndex(group->findData(QStringLiteral("middleware")));
         QCOMPARE(dialog.ChosenId(), 5);
@@ -949,6 +973,10 @@ private Q_SLOTS:
             for (int row = 0; row < table->rowCount(); ++row)
                 shownWhenNarrowed += table->isRowHidden(row) ? 0 : 1;
             filter->clear();
+            // The newest entry is this account's own: it takes a note.
+            auto* note = history->findChild<QLineEdit*>(QStringLiteral("editHistoryNote"));
+            note->setText(QStringLiteral("改回原地址"));
+            history->findChild<QPushButton*>(QStringLiteral("btnSaveNote"))->click();
             WhenModalOpens(
                 [&](QWidget* viewer) { AnswerViewer(viewer, QStringLiteral("click btnOk"), restored); });
             QTest::keyClick(table, Qt::Key_B, Qt::AltModifier);
@@ -966,6 +994,17 @@ private Q_SLOTS:
                  Texts{"base"});
         QCOMPARE(TestDatabase::Rows("SELECT kind FROM tarvex_history ORDER BY id DESC LIMIT 1", 1),
                  Texts{"恢复备份"});
+        const Texts noted =
+            TestDatabase::Rows("SELECT id, note FROM tarvex_history WHERE note IS NOT NULL", 2);
+        QCOMPARE(noted.size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(noted.front()).endsWith(QStringLiteral("|改回原地址")),
+                 noted.front().c_str());
+        // Another's entry takes no note, whatever asks.
+        const std::string id = noted.front().substr(0, noted.front().find('|'));
+        QVERIFY(TestDatabase::Run({"UPDATE tarvex_history SET db_user = 'colleague@%' WHERE id = " + id}));
+        std::string refusal;
+        QVERIFY(!CCfgHistory::SetNote(*IOtlConnection::getInstance(), std::stoll(id), "mine now", refusal));
+        QVERIFY2(refusal.find("不是本账户写入的") != std::string::npos, refusal.c_str());
 
         // With 不记录修改历史 chosen for the data source, a write leaves no entry.
         QVERIFY(CDsnSettings::SetKeepsHistory(TestDatabase::Dsn(), false));

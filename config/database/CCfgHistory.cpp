@@ -85,6 +85,33 @@ SqlStatement CCfgHistory::EntryStatement(IOtlConnection& db, CfgGroup group, con
                 (reason.note.empty() ? "NULL" : Text(reason.note)) + ")"};
 }
 
+std::string CCfgHistory::NoteRefusal(const std::string& note)
+{
+    if (note.size() <= kNoteBytes)
+        return {};
+    return "备注有 " + std::to_string(note.size()) + " 字节，最多 " + std::to_string(kNoteBytes) + " 字节";
+}
+
+bool CCfgHistory::SetNote(IOtlConnection& db, long long id, const std::string& note, std::string& error)
+{
+    error = NoteRefusal(note);
+    if (!error.empty())
+        return false;
+    // A note speaks for whoever wrote: one's own entries only.
+    const std::string entry = " FROM tarvex_history WHERE id = " + std::to_string(id);
+    if (db.QueryValue("SELECT db_user = CURRENT_USER()" + entry) != "1") {
+        error = "修改历史第 " + std::to_string(id) + " 条不是本账户写入的";
+        return false;
+    }
+    if (!db.ExecuteSql(
+            "UPDATE tarvex_history SET note = " + (note.empty() ? std::string("NULL") : Text(note)) +
+            " WHERE id = " + std::to_string(id) + " AND db_user = CURRENT_USER()")) {
+        error = db.GetLastErrorText();
+        return false;
+    }
+    return true;
+}
+
 bool CCfgHistory::List(IOtlConnection& db, const Filter& filter, std::vector<Entry>& entries,
                        std::string& error)
 {

@@ -21,6 +21,8 @@ class CCfgHistory
 public:
     static const char* const kTable;
     static const char* const kCreate;
+    /// The most a note may hold, in bytes: what its column holds.
+    static constexpr std::size_t kNoteBytes = 65535;
 
     /// One row as a list shows it.
     struct Entry
@@ -55,6 +57,11 @@ public:
     /// The INSERT of the entry of a write of `group` that turns `before` into `after`.
     static SqlStatement EntryStatement(IOtlConnection& db, CfgGroup group, const CfgWriteReason& reason,
                                        const CCfgData& before, const CCfgData& after);
+
+    /// Gives entry `id`, which must be the account's own, the note `note` (none when empty).
+    static bool SetNote(IOtlConnection& db, long long id, const std::string& note, std::string& error);
+    /// Why `note` cannot be kept; empty when it can.
+    static std::string NoteRefusal(const std::string& note);
 
     /// The rows `filter` lets through, newest first.
     static bool List(IOtlConnection& db, const Filter& filter, std::vector<Entry>& entries,
