@@ -16,7 +16,6 @@
 #include "support/TestFiles.h"
 #include "support/TestSettings.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -325,8 +324,9 @@ private Q_SLOTS:
         // The first a week old: not since today, nor in the lines group.
         QVERIFY(TestDatabase::Run(
             {"UPDATE tarvex_history SET saved_at = NOW() - INTERVAL 7 DAY WHERE id = " + ids.front()}));
+        // The server's today: the entries carry its clock.
         outcome = Run(QStringList{QStringLiteral("history"), QStringLiteral("--since"),
-                                  QDate::currentDate().toString(Qt::ISODate)} +
+                                  QString::fromStdString(TestDatabase::Rows("SELECT CURDATE()", 1).front())} +
                           DataSource(),
                       console);
         QCOMPARE(outcome.out.count(QLatin1Char('\n')), 2);
