@@ -932,8 +932,8 @@ private Q_SLOTS:
     }
 
     // 修改历史 lists the writes newest first with who and what; a text narrows the list; an
-    // entry's 恢复到修改前 (Alt+B) goes through the import's question and writes that version
-    // back, itself an entry of the history.
+    // entry's 恢复到修改前 goes through the import's question and writes that version back,
+    // itself an entry of the history.
     void theHistoryListsWritesAndRestoresOne()
     {
         QVERIFY(TestDatabase::Run({"DROP TABLE IF EXISTS tarvex_history"}));
@@ -979,7 +979,11 @@ private Q_SLOTS:
             history->findChild<QPushButton*>(QStringLiteral("btnSaveNote"))->click();
             WhenModalOpens(
                 [&](QWidget* viewer) { AnswerViewer(viewer, QStringLiteral("click btnOk"), restored); });
-            QTest::keyClick(table, Qt::Key_B, Qt::AltModifier);
+            history->findChild<QPushButton*>(QStringLiteral("btnRestoreBefore"))->click();
+            // A restore that did not take leaves the dialog open: closed, so that the test
+            // fails instead of waiting.
+            if (history->isVisible())
+                history->close();
         });
         window.Trigger("actionHistory");
         QCOMPARE(newest.size(), 7);
