@@ -421,6 +421,25 @@ private Q_SLOTS:
         QCOMPARE(statements, expected);
     }
 
+    // Saves in a row through one document: the tables as its last save left them are the
+    // version that save's entry holds after, kept once, byte for byte.
+    void consecutiveSavesShareAVersion()
+    {
+        LoadFresh();
+        for (const char* password : {"one", "two", "three"}) {
+            GetCfgData()->Extens.SetAt(8001, password);
+            const CfgWriteOutcome outcome =
+                CCfgWriter::Save(*IOtlConnection::getInstance(), *GetCfgDocument(), CfgGroup::Lines, nullptr);
+            QVERIFY2(outcome.IsWritten(), outcome.error.c_str());
+        }
+        QCOMPARE(TestDatabase::Rows(
+                     "SELECT COUNT(*) FROM (SELECT * FROM tarvex_history ORDER BY id DESC LIMIT 3) AS "
+                     "latest JOIN tarvex_history AS previous ON previous.id = (SELECT MAX(id) FROM "
+                     "tarvex_history WHERE id < latest.id) WHERE previous.after_cfg = latest.before_cfg",
+                     1),
+                 Texts{"2"});
+    }
+
     // A history entry the server refuses: on InnoDB the save is refused whole with it; on
     // MyISAM, where the entry follows the written tables, the save stands and says it is
     // missing from the history.

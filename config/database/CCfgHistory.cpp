@@ -34,15 +34,6 @@ std::string Text(const std::string& text)
     return "'" + EscapeSqlText(text, DbTypeMySql) + "'";
 }
 
-/// `cfg`'s `group` in the configuration file's format, compressed, as an SQL literal.
-std::string VersionLiteral(const CCfgData& cfg, CfgGroup group, const std::string& dataSource)
-{
-    QByteArray json;
-    std::string ignored;
-    CCfgFile::BackupToJson(cfg, {dataSource, CCfgBackups::Now(), group}, json, ignored);
-    return "X'" + qCompress(json, 9).toHex().toStdString() + "'";
-}
-
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -59,6 +50,14 @@ std::string CCfgHistory::Exists()
            "'tarvex_history')";
 }
 
+std::string CCfgHistory::VersionLiteral(const CCfgData& cfg, CfgGroup group, const std::string& dataSource)
+{
+    QByteArray json;
+    std::string ignored;
+    CCfgFile::BackupToJson(cfg, {dataSource, CCfgBackups::Now(), group}, json, ignored);
+    return "X'" + qCompress(json).toHex().toStdString() + "'";
+}
+
 bool CCfgHistory::Ensure(IOtlConnection& db, std::string& error)
 {
     if (db.ExecuteSql(kCreate))
@@ -70,7 +69,8 @@ bool CCfgHistory::Ensure(IOtlConnection& db, std::string& error)
 }
 
 SqlStatement CCfgHistory::EntryStatement(IOtlConnection& db, CfgGroup group, const CfgWriteReason& reason,
-                                         const CCfgData& before, const CCfgData& after)
+                                         const CCfgData& before, const CCfgData& after,
+                                         const std::string& beforeVersion, const std::string& afterVersion)
 {
     CCfgChanges changes = CCfgChanges::Compare(before, after);
     changes.Restrict({group});
@@ -80,8 +80,7 @@ SqlStatement CCfgHistory::EntryStatement(IOtlConnection& db, CfgGroup group, con
             "changes, before_cfg, after_cfg, note) VALUES (NOW(), CURRENT_USER(), " +
                 Text(QSysInfo::machineHostName().toStdString()) + ", " + Text(OsUser()) + ", " +
                 Text(dataSource) + ", " + Text(CfgGroupKey(group)) + ", " + Text(reason.kind) + ", " +
-                Text(Joined(changes.Lines(group))) + ", " + VersionLiteral(before, group, dataSource) + ", " +
-                VersionLiteral(after, group, dataSource) + ", " +
+                Text(Joined(changes.Lines(group))) + ", " + beforeVersion + ", " + afterVersion + ", " +
                 (reason.note.empty() ? "NULL" : Text(reason.note)) + ")"};
 }
 

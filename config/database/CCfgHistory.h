@@ -54,9 +54,14 @@ public:
     /// Makes the table where it is missing; false, with `error` saying what to grant, when
     /// the account may not.
     static bool Ensure(IOtlConnection& db, std::string& error);
-    /// The INSERT of the entry of a write of `group` that turns `before` into `after`.
+    /// `cfg`'s `group` as an entry keeps it: a backup file of that group, compressed, as an
+    /// SQL literal.
+    static std::string VersionLiteral(const CCfgData& cfg, CfgGroup group, const std::string& dataSource);
+    /// The INSERT of the entry of a write of `group` that turns `before` into `after`, whose
+    /// versions (of VersionLiteral) are `beforeVersion` and `afterVersion`.
     static SqlStatement EntryStatement(IOtlConnection& db, CfgGroup group, const CfgWriteReason& reason,
-                                       const CCfgData& before, const CCfgData& after);
+                                       const CCfgData& before, const CCfgData& after,
+                                       const std::string& beforeVersion, const std::string& afterVersion);
 
     /// Gives entry `id`, which must be the account's own, the note `note` (none when empty).
     static bool SetNote(IOtlConnection& db, long long id, const std::string& note, std::string& error);

@@ -172,13 +172,27 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     // The history's entry goes in the last round trip: inside the transaction, so that the
     // history and the tables never disagree; on tables that cannot roll back, after the
     // statements, still under the group's lock.
+    // Tables as this document's last write left them hold the version its entry holds after:
+    // made once.
+    std::string beforeVersion;
+    std::string afterVersion;
+    if (recorded) {
+        const std::string& last = document.LastVersion(group);
+        beforeVersion = now.Unchanged() && !last.empty()
+                            ? last
+                            : CCfgHistory::VersionLiteral(now.Data(), group, db.DataSourceName());
+        afterVersion = CCfgHistory::VersionLiteral(cfg, group, db.DataSourceName());
+    }
     const bool historyInside = guard.InOneTransaction();
+    const auto entry = [&] {
+        return CCfgHistory::EntryStatement(db, group, reason, now.Data(), cfg, beforeVersion, afterVersion);
+    };
     if (recorded && historyInside)
-        framed.push_back(CCfgHistory::EntryStatement(db, group, reason, now.Data(), cfg));
+        framed.push_back(entry());
     for (SqlStatement& ending : guard.Closing())
         framed.push_back(std::move(ending));
     if (recorded && !historyInside)
-        framed.push_back(CCfgHistory::EntryStatement(db, group, reason, now.Data(), cfg));
+        framed.push_back(entry());
     statements = std::move(framed);
     std::size_t executed = 0;
     if (!db.ExecuteBatch(statements, executed)) {
@@ -221,6 +235,7 @@ CfgWriteOutcome CCfgWriter::WriteOnce(IOtlConnection& db, CCfgDocument& document
     guard.Committed();
     guard.End(true);
     document.Written(group, cfg, report);
+    document.NoteLastVersion(group, std::move(afterVersion));
     outcome.result = CfgWriteOutcome::Result::Written;
     return outcome;
 }

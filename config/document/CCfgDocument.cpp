@@ -14,6 +14,7 @@ void CCfgDocument::Adopt(const CCfgData& cfg, const CfgLoadReport& report)
 
 void CCfgDocument::SetReference(CfgGroup group, const CCfgData& cfg)
 {
+    m_lastVersion[Index(group)].clear();
     CopyCfgGroup(cfg, m_reference, group);
     m_partlyWritten[Index(group)].clear();
     m_digestHeld[Index(group)] = false;

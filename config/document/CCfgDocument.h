@@ -47,6 +47,14 @@ public:
     /// Whether the database session holds the digest of the reference of `group`: the read
     /// the document adopted, or its last save of the group, left it there.
     bool SessionHoldsDigest(CfgGroup group) const { return m_digestHeld[Index(group)]; }
+    /// The version of `group` the history entry of this document's last write of it holds as
+    /// written: what the tables hold while the reference stands for them. Empty when unknown.
+    const std::string& LastVersion(CfgGroup group) const { return m_lastVersion[Index(group)]; }
+    /// The last write of `group`, which became the reference, left `version` in the history.
+    void NoteLastVersion(CfgGroup group, std::string version)
+    {
+        m_lastVersion[Index(group)] = std::move(version);
+    }
     /// Whether the change history's table is known to be there: the read saw it, or a
     /// write made it.
     bool HistoryTableMade() const { return m_loaded.historyTable == 1; }
@@ -62,4 +70,5 @@ private:
     CfgLoadReport m_loaded;
     std::array<std::string, 3> m_partlyWritten{};
     std::array<bool, 3> m_digestHeld{};
+    std::array<std::string, 3> m_lastVersion{};
 };
